@@ -1,0 +1,65 @@
+#pragma once
+// CArchive: reads or writes values over a CFile in the framework's binary encodings: integers
+// little-endian, strings with their Unicode marker and length prefix, counts in 16 or 48 bits.
+// A short or damaged archive throws CArchiveException and is never read past its end.
+
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+
+#include <cstdint>
+#include <vector>
+
+class CFile;
+
+class CArchive {
+public:
+    enum Mode : UINT { store = 0, load = 1 };
+
+    CArchive(CFile* file, UINT mode);
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+    // Flushes a storing archive; errors there are lost, so call Close to see them.
+    ~CArchive();
+
+    bool IsLoading() const { return m_mode == load; }
+    bool IsStoring() const { return m_mode == store; }
+    CFile* GetFile() const { return m_file; }
+
+    void Flush();
+    void Close();
+
+    UINT Read(void* buffer, UINT count);
+    void Write(const void* buffer, UINT count);
+    // Reads exactly count bytes or throws endOfFile.
+    void ReadExact(void* buffer, std::size_t count);
+
+    void WriteCount(std::uint64_t count);
+    std::uint64_t ReadCount();
+
+    CArchive& operator<<(BYTE v);
+    CArchive& operator<<(WORD v);
+    CArchive& operator<<(LONG v);
+    CArchive& operator<<(DWORD v);
+    CArchive& operator<<(const CString& s);
+    CArchive& operator<<(const char16_t* s) { return *this << CString(s); }
+
+    CArchive& operator>>(BYTE& v);
+    CArchive& operator>>(WORD& v);
+    CArchive& operator>>(LONG& v);
+    CArchive& operator>>(DWORD& v);
+    CArchive& operator>>(CString& s);
+
+private:
+    void requireLoading() const;
+    void requireStoring() const;
+    void fill();
+    // True when the file can tell that fewer than count bytes remain.
+    bool cannotHold(std::uint64_t count) const;
+
+    CFile* m_file;
+    UINT m_mode;
+    std::vector<BYTE> m_buffer;
+    std::size_t m_bufferPos = 0;  // next byte to read from the buffer
+    std::size_t m_bufferEnd = 0;  // bytes valid in the buffer when loading
+    bool m_closed = false;
+};

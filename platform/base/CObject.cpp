@@ -1,0 +1,3 @@
+#include "platform/base/CObject.h"
+
+void CObject::Serialize(CArchive&) {}
