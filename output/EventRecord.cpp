@@ -1,0 +1,26 @@
+#include "output/EventRecord.h"
+
+#include <string_view>
+
+CString ExtractField(LPCWSTR text, int index, char16_t separator, bool& present)
+{
+    const std::u16string_view record = text ? std::u16string_view(text) : std::u16string_view();
+    std::size_t start = 0;
+    for (int k = 0; k < index; ++k) {
+        const std::size_t at = record.find(separator, start);
+        if (at == std::u16string_view::npos) {
+            present = false;
+            return {};
+        }
+        start = at + 1;
+    }
+    present = true;
+    const std::size_t end = record.find(separator, start);
+    return CString(record.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+}
+
+CString ExtractField(LPCWSTR text, int index, char16_t separator)
+{
+    bool present = false;
+    return ExtractField(text, index, separator, present);
+}
