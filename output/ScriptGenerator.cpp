@@ -1,0 +1,197 @@
+#include "output/ScriptGenerator.h"
+
+#include "core/BrindleExtension.h"
+#include "output/EventRecord.h"
+#include "output/LineWriter.h"
+#include "output/ServerLoaders.h"
+#include "output/TextEscaping.h"
+
+namespace {
+
+constexpr char16_t kInternalSeparator = u'|';
+
+// Values reach the rows through innerHTML, so the loop writes them as text: escapeHtml turns a
+// value into HTML text (null and undefined into nothing), and a link is made only for http, https,
+// mailto or a relative address. The scheme test ignores the blanks and control characters that
+// browsers drop from an address, so "java\tscript:" is caught as well.
+constexpr const char16_t* kHelpers[] = {
+    u"   function escapeHtml(value)",
+    u"   {",
+    u"      if (value === null || value === undefined)",
+    u"      {",
+    u"         return '';",
+    u"      }",
+    u"      return String(value).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')"
+    u".replace(/\"/g, '&quot;').replace(/'/g, '&#39;');",
+    u"   }",
+    u"   function isSafeUrl(url)",
+    u"   {",
+    u"      var scheme = /^([a-z][a-z0-9+.-]*):/i.exec(String(url).replace(/[\\u0000-\\u0020\\u007f]/g, ''));",
+    u"      return !scheme || /^(https?|mailto)$/i.test(scheme[1]);",
+    u"   }",
+};
+
+constexpr const char16_t* kLoopHead[] = {
+    u"   var html = '';",
+    u"   for (var i = 0; i < events.length; i++)",
+    u"   {",
+    u"      var event = events[i];",
+    u"      var dateTime = new Date(event.date + 'T00:00:00');",
+};
+
+constexpr const char16_t* kMonthFromNames = u"      var month = monthNames[dateTime.getMonth()];";
+constexpr const char16_t* kMonthFromLocale =
+    u"      var month = dateTime.toLocaleString('default', { month: 'short' }).toUpperCase();";
+
+constexpr const char16_t* kLoopBody[] = {
+    u"      var day = dateTime.getDate();",
+    u"      var time = event.starttime;",
+    u"      if (event.endtime)",
+    u"      {",
+    u"         time += ' - ';",
+    u"         time += event.endtime;",
+    u"      }",
+    u"      html += '<div class=\"row row-striped\">';",
+    u"      html += '<div class=\"col-1\">';",
+    u"      html += '<div class=\"day\"><span class=\"badge\"';",
+    u"      if (event.color)",
+    u"      {",
+    u"         html += ' style=\"background-color:' + escapeHtml(event.color) + '\"';",
+    u"      }",
+    u"      html += '>' + escapeHtml(day) + '</span></div>';",
+    u"      html += '<div class=\"month\">' + escapeHtml(month) + '</div>';",
+    u"      html += '</div>';",
+    u"      html += '<div class=\"col-2\">';",
+    u"      if (event.url && isSafeUrl(event.url))",
+    u"      {",
+    u"         html += '<div class=\"title\"><a href=\"' + escapeHtml(event.url) + '\">' + escapeHtml(event.title) + "
+    u"'</a></div>';",
+    u"      }",
+    u"      else",
+    u"      {",
+    u"         html += '<div class=\"title\">' + escapeHtml(event.title) + '</div>';",
+    u"      }",
+    u"      html += '<ul class=\"list-inline\">';",
+    u"      html += '<li class=\"list-inline-item\"><span class=\"icon-calendar-o\"></span> ' + "
+    u"escapeHtml(dateTime.toLocaleDateString()) + '</li>';",
+    u"      html += '<li class=\"list-inline-item\"><span class=\"icon-clock-o\"></span> ' + escapeHtml(time) + "
+    u"'</li>';",
+    u"      html += '</ul>';",
+    u"      html += '<p>' + escapeHtml(event.description) + '</p>';",
+    u"      html += '</div>';",
+    u"      html += '</div>';",
+    u"   }",
+    u"   var docketElement = document.getElementById('$ID$');",
+    u"   docketElement.innerHTML = html;",
+    u"});",
+    u"</SCRIPT>",
+};
+
+CString literal(const CString& value)
+{
+    CString text = u"'";
+    text += EscapeJavaScriptString(value);
+    text += u"'";
+    return text;
+}
+
+void writeEventObject(LineWriter& js, const CString& record, char16_t separator, bool last)
+{
+    const auto field = [&](EventField index) { return literal(ExtractField(record, index, separator)); };
+    js.line(u"   {");
+    js.line({u"      title: ", field(kFieldTitle), u","});
+    js.line({u"      description: ", field(kFieldDescription), u","});
+    js.line({u"      date: ", field(kFieldDate), u","});
+    js.line({u"      starttime: ", field(kFieldStartTime), u","});
+    js.line({u"      endtime: ", field(kFieldEndTime), u","});
+    js.line({u"      color: ", field(kFieldColor), u","});
+    js.line({u"      url: ", field(kFieldUrl)});
+    js.line(last ? u"   }" : u"   },");
+}
+
+// "   var monthNames = [...];": the comma-separated names, trimmed; an empty name is left out, but
+// every name after the first is written with its leading comma, so positions match month numbers
+// as long as no name is empty.
+CString monthNamesLine(const CString& names)
+{
+    CString text = u"   var monthNames = [";
+    for (int k = 0;; ++k) {
+        bool present = false;
+        CString name = ExtractField(names, k, u',', present);
+        if (!present)
+            break;
+        name.Trim();
+        if (name.IsEmpty())
+            continue;
+        if (k > 0)
+            text += u",";
+        text += literal(name);
+    }
+    text += u"];";
+    return text;
+}
+
+CString localEventsDeclaration(const CBrindleExtension& s)
+{
+    // The local CSV file and Access table are read into records here; until a reader is
+    // attached, the declaration lists no events.
+    if (s.m_nDataSource == kSourceCsvLocal) {
+        const char16_t separator = s.m_strSeparator.IsEmpty() ? u',' : s.m_strSeparator.GetAt(0);
+        return GenerateEventsDeclaration(CStringArray(), separator);
+    }
+    return GenerateEventsDeclaration(CStringArray(), u';');
+}
+
+CString eventsDeclaration(const CBrindleExtension& s)
+{
+    switch (s.m_nDataSource) {
+    case kSourceNone:
+        return GenerateEventsDeclaration(s.m_arrEvents, kInternalSeparator);
+    case kSourceCsvLocal:
+    case kSourceAccessLocal:
+        return localEventsDeclaration(s);
+    case kSourceCsvOnline:
+        return GenerateCsvLoader(s);
+    case kSourceMySqlOnline:
+        return GenerateMySqlLoader(s);
+    case kSourceJsonOnline:
+        return GenerateJsonLoader(s);
+    default:
+        // Only a damaged project holds another value: no declaration, the rest as usual.
+        return {};
+    }
+}
+
+}  // namespace
+
+CString GenerateEventsDeclaration(const CStringArray& records, char16_t separator)
+{
+    LineWriter js;
+    js.line(u"   var events = [");
+    const int count = records.GetSize();
+    for (int i = 0; i < count; ++i)
+        writeEventObject(js, records[i], separator, i == count - 1);
+    js.line(u"   ];");
+    return js.take();
+}
+
+CString GenerateHeaderHtml(const CBrindleExtension& s)
+{
+    LineWriter js;
+    js.lines({u"<SCRIPT type=\"text/javascript\">", u"document.addEventListener('DOMContentLoaded', function(event)",
+              u"{"});
+    js.append(eventsDeclaration(s));
+
+    const bool ownMonthNames = !s.m_strMonthNames.IsEmpty();
+    if (ownMonthNames)
+        js.line({monthNamesLine(s.m_strMonthNames)});
+
+    for (const char16_t* text : kHelpers)
+        js.line(text);
+    for (const char16_t* text : kLoopHead)
+        js.line(text);
+    js.line(ownMonthNames ? kMonthFromNames : kMonthFromLocale);
+    for (const char16_t* text : kLoopBody)
+        js.line(text);
+    return js.take();
+}
