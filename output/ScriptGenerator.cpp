@@ -11,7 +11,8 @@ namespace {
 constexpr char16_t kInternalSeparator = u'|';
 
 // Values reach the rows through innerHTML, so the loop writes them as text: escapeHtml turns a
-// value into HTML text (null and undefined into nothing), and a link is made only for http, https,
+// value into HTML text (null and undefined into nothing; a CR as a reference, which the HTML parser
+// would otherwise turn into a LF), and a link is made only for http, https,
 // mailto or a relative address. The scheme test ignores the blanks and control characters that
 // browsers drop from an address, so "java\tscript:" is caught as well.
 constexpr const char16_t* kHelpers[] = {
@@ -22,7 +23,7 @@ constexpr const char16_t* kHelpers[] = {
     u"         return '';",
     u"      }",
     u"      return String(value).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')"
-    u".replace(/\"/g, '&quot;').replace(/'/g, '&#39;');",
+    u".replace(/\"/g, '&quot;').replace(/'/g, '&#39;').replace(/\r/g, '&#13;');",
     u"   }",
     u"   function isSafeUrl(url)",
     u"   {",
