@@ -23,7 +23,7 @@ constexpr const char16_t* kHelpers[] = {
     u"         return '';",
     u"      }",
     u"      return String(value).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')"
-    u".replace(/\"/g, '&quot;').replace(/'/g, '&#39;').replace(/\r/g, '&#13;');",
+    u".replace(/\"/g, '&quot;').replace(/'/g, '&#39;').replace(/\\r/g, '&#13;');",
     u"   }",
     u"   function isSafeUrl(url)",
     u"   {",
