@@ -272,10 +272,18 @@ public:
                 }
             }
         }
+        InsertKeepingSelection(index, text);
+        return index;
+    }
+
+    // The toolkit selects the first entry put into an empty list; the classic list keeps none.
+    void InsertKeepingSelection(int index, const CString& text)
+    {
+        const bool none = currentIndex() < 0;
         const QString saved = isEditable() ? currentText() : QString();
         insertItem(index, ToQt(text));
+        if (none) setCurrentIndex(-1);
         if (isEditable()) setEditText(saved);
-        return index;
     }
 
     // Prefix search ignoring case, starting after `after` (-1: from the top) and wrapping round.
@@ -307,7 +315,7 @@ LRESULT ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_ADDSTRING: return combo->Add(CString(reinterpret_cast<LPCWSTR>(lParam)));
     case CB_INSERTSTRING: {
         const int at = index < 0 || index > n ? n : index;
-        combo->insertItem(at, ToQt(reinterpret_cast<LPCWSTR>(lParam)));
+        combo->InsertKeepingSelection(at, CString(reinterpret_cast<LPCWSTR>(lParam)));
         return at;
     }
     case CB_DELETESTRING:
@@ -692,7 +700,7 @@ ControlClass MakeControl(const CString& className, DWORD style, QWidget* parent)
         return {new DialogWidget(parent), DialogProc};
     }
     if (SameClass(className, kToolTipClass)) return {new QWidget(parent), uidetail::CommonWindowProc};
-    return {new SurfaceWidget(parent), uidetail::CommonWindowProc};
+    return {new SurfaceWidget(parent), uidetail::CommonWindowProc, true};
 }
 
 CString WidgetText(const QWidget* widget)

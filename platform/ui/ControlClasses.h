@@ -11,6 +11,7 @@ class QWidget;
 struct ControlClass {
     QWidget* widget = nullptr;
     WindowClassProc proc = nullptr;
+    bool selfPainted = false;  // paints only through WM_PAINT into its picture
 };
 
 // Class names of the controls, as templates and callers spell them (compared ignoring case).

@@ -203,7 +203,8 @@ bool WindowAdapter::KeyEvent(QKeyEvent* event)
 
 bool WindowAdapter::PaintEvent(QEvent* event)
 {
-    if (!m_h->wnd) return false;
+    // A self-painting window renders WM_PAINT into its picture from its own paint handling.
+    if (!m_h->wnd || m_h->selfPainted) return false;
     Deliver(m_h, event, WM_PAINT, 0, 0);
     return true;
 }
@@ -364,7 +365,7 @@ QWidget* WidgetOf(HWND hWnd) { return IsLive(hWnd) ? hWnd->widget : nullptr; }
 bool IsLive(HWND hWnd) { return hWnd && LiveHandles().count(hWnd) != 0; }
 
 HWND RegisterWidget(QWidget* widget, LPCWSTR className, DWORD style, DWORD exStyle, UINT id, HWND owner,
-                    WindowClassProc classProc)
+                    WindowClassProc classProc, bool selfPainted)
 {
     EnsureApplicationAdapter();
     auto* h = new HWND__;
@@ -375,9 +376,12 @@ HWND RegisterWidget(QWidget* widget, LPCWSTR className, DWORD style, DWORD exSty
     h->id = id;
     h->owner = owner;
     h->classProc = classProc;
+    h->selfPainted = selfPainted;
     WidgetTable()[widget] = h;
     LiveHandles().insert(h);
     widget->installEventFilter(new WindowAdapter(h, widget));
+    // Windows hear the pointer move whether or not a button is down.
+    widget->setMouseTracking(true);
     // The handle's memory goes with the widget, however the widget goes.
     QObject::connect(widget, &QObject::destroyed, [h]() {
         if (LiveHandles().count(h)) {
@@ -474,15 +478,8 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!uidetail::IsLive(hWnd)) return 0;
     if (hWnd->pendingEvent && hWnd->pendingMessage == message && !hWnd->pendingDone) {
         hWnd->pendingDone = true;
-        QWidget* const w = hWnd->widget;
-        w->removeEventFilter(w->findChild<WindowAdapter*>(QString(), Qt::FindDirectChildrenOnly));
-        const bool wasAccepted = hWnd->pendingEvent->isAccepted();
-        // The widget's own handling; event() bypasses the filters, so the adapter is not asked again.
-        static_cast<QObject*>(w)->event(hWnd->pendingEvent);
-        (void)wasAccepted;
-        if (auto* adapter = w->findChild<WindowAdapter*>(QString(), Qt::FindDirectChildrenOnly)) {
-            w->installEventFilter(adapter);
-        }
+        // event() bypasses the event filters, so the adapter is not asked again.
+        static_cast<QObject*>(hWnd->widget)->event(hWnd->pendingEvent);
         return 0;
     }
     if (hWnd->classProc) return hWnd->classProc(hWnd, message, wParam, lParam);
@@ -577,14 +574,13 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!w) return nullptr;
     if (!child) {
         Qt::WindowFlags flags = (style & WS_CAPTION) == WS_CAPTION ? Qt::Window : (Qt::Tool | Qt::FramelessWindowHint);
-        if ((style & WS_CAPTION) != WS_CAPTION && (style & WS_POPUP)) flags |= Qt::WindowDoesNotAcceptFocus;
         QWidget* ownerWidget = IsWindow(parent) ? parent->widget->window() : nullptr;
         w->setParent(ownerWidget, flags);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     const HWND h = uidetail::RegisterWidget(w, cls.IsEmpty() ? u"" : cls.GetString(), style & ~WS_VISIBLE, exStyle,
                                             child ? id : 0, child ? nullptr : (IsWindow(parent) ? parent : nullptr),
-                                            klass.proc);
+                                            klass.proc, klass.selfPainted);
     if (windowName) SetWidgetText(w, CString(windowName));
     w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
     if (style & WS_DISABLED) w->setEnabled(false);
