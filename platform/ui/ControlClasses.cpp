@@ -5,6 +5,9 @@
 
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
 
 #include <QApplication>
@@ -53,8 +56,14 @@ protected:
         }
         if (h->invalid) {
             h->invalid = false;
-            h->surface.fill(palette().color(QPalette::Base));
-            uidetail::Dispatch(h, WM_PAINT, 0, 0);
+            COLORREF background = 0;
+            h->surface.fill(AfxGetClassBackground(h->className, background) ? QtBridge::ToQColor(background)
+                                                                            : palette().color(QPalette::Base));
+            if (const HDC hdc = CreateSurfaceDC(h, &h->surface)) {
+                uidetail::Dispatch(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+                DeleteSurfaceDC(hdc);
+            }
+            if (uidetail::IsLive(h)) uidetail::Dispatch(h, WM_PAINT, 0, 0);
         }
         if (!uidetail::IsLive(h)) return;
         QPainter painter(this);
@@ -727,6 +736,18 @@ void SetWidgetText(QWidget* widget, const CString& text)
     } else if (auto* l = qobject_cast<QLabel*>(widget)) l->setText(t);
     else if (auto* g = qobject_cast<QGroupBox*>(widget)) g->setTitle(t);
     else widget->setWindowTitle(t);
+}
+
+QRect ControlGeometry(const CString& className, DWORD style, const QRect& requested)
+{
+    if (!SameClass(className, kScrollBarClass) || !(style & (SBS_SIZEBOX | SBS_SIZEGRIP))) return requested;
+    const int cx = GetSystemMetrics(SM_CXVSCROLL);
+    const int cy = GetSystemMetrics(SM_CYHSCROLL);
+    if (style & SBS_SIZEBOXBOTTOMRIGHTALIGN) {
+        return QRect(requested.x() + requested.width() - cx, requested.y() + requested.height() - cy, cx, cy);
+    }
+    if (style & SBS_SIZEBOXTOPLEFTALIGN) return QRect(requested.x(), requested.y(), cx, cy);
+    return requested;
 }
 
 int ControlHeight(const QWidget* widget, int requested)

@@ -135,6 +135,26 @@ bool Deliver(HWND h, QEvent* event, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
+// The window's answer to WM_GETMINMAXINFO bounds what the user can make of its size.
+void ApplyTrackLimits(HWND h)
+{
+    if (!h->wnd) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    MINMAXINFO info;
+    info.ptMaxSize = {area.width(), area.height()};
+    info.ptMaxTrackSize = {area.width(), area.height()};
+    info.ptMinTrackSize = {0, 0};
+    uidetail::Dispatch(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!uidetail::IsLive(h)) return;
+    QWidget* w = h->widget;
+    const QSize minimum(std::max<LONG>(0, info.ptMinTrackSize.x), std::max<LONG>(0, info.ptMinTrackSize.y));
+    if (w->minimumSize() != minimum) w->setMinimumSize(minimum);
+    if (info.ptMaxTrackSize.x != area.width() || info.ptMaxTrackSize.y != area.height()) {
+        w->setMaximumSize(std::max<LONG>(1, info.ptMaxTrackSize.x), std::max<LONG>(1, info.ptMaxTrackSize.y));
+    }
+}
+
 class WindowAdapter : public QObject {
 public:
     explicit WindowAdapter(HWND h, QObject* parent) : QObject(parent), m_h(h) {}
@@ -226,6 +246,7 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
         return PaintEvent(event);
     case QEvent::Resize: {
         const auto* re = static_cast<QResizeEvent*>(event);
+        if (w->isWindow()) ApplyTrackLimits(m_h);
         if (re->size() != re->oldSize()) m_h->invalid = true;
         const UINT type = w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
         return Deliver(m_h, event, WM_SIZE, type,
@@ -242,6 +263,9 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    case QEvent::Show:
+        if (w->isWindow()) ApplyTrackLimits(m_h);
+        return false;
     case QEvent::Move:
         return Deliver(m_h, event, WM_MOVE, 0,
                        MAKELPARAM(static_cast<WORD>(static_cast<short>(w->x())), static_cast<WORD>(static_cast<short>(w->y()))));
@@ -582,7 +606,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                                             child ? id : 0, child ? nullptr : (IsWindow(parent) ? parent : nullptr),
                                             klass.proc, klass.selfPainted);
     if (windowName) SetWidgetText(w, CString(windowName));
-    w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
+    w->setGeometry(ControlGeometry(cls, style, QRect(x, y, std::max(cx, 0), std::max(cy, 0))));
     if (style & WS_DISABLED) w->setEnabled(false);
     AttachCreatingWindow(h);
     CREATESTRUCT cs;
@@ -601,9 +625,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         return nullptr;
     }
     if (!IsWindow(h)) return nullptr;
+    // A window of its own that paints itself takes the keyboard when it shows, as a popup does.
+    if (!child && klass.selfPainted) w->setFocusPolicy(Qt::StrongFocus);
     if (style & WS_VISIBLE) {
         h->style |= WS_VISIBLE;
         w->show();
+        if (!child && klass.selfPainted) {
+            w->activateWindow();
+            w->setFocus(Qt::ActiveWindowFocusReason);
+        }
     } else if (child) {
         w->hide();
     }

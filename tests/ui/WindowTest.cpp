@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <string>
@@ -342,6 +343,86 @@ TEST(WindowTest, TimersAndPostedMessagesArriveFromTheEventLoop)
     uitest::Pump();
     EXPECT_EQ(frame.keys, (std::vector<std::pair<UINT, UINT>>{{WM_KEYDOWN, VK_F1}}));
     frame.DestroyWindow();
+    uitest::Pump();
+}
+
+}  // namespace
+
+namespace {
+
+// A window that can be sized down to its first size and no further, with a size grip.
+class SizedWindow : public CWnd {
+public:
+    CWnd grip;
+    std::vector<std::tuple<UINT, int, int>> sizes;
+    CSize minimum{-1, -1};
+
+protected:
+    void OnSize(UINT type, int cx, int cy)
+    {
+        CWnd::OnSize(type, cx, cy);
+        sizes.emplace_back(type, cx, cy);
+    }
+    void OnGetMinMaxInfo(MINMAXINFO* info)
+    {
+        if (minimum.cx != -1) info->ptMinTrackSize = {minimum.cx, minimum.cy};
+        CWnd::OnGetMinMaxInfo(info);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SizedWindow, CWnd)
+    ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
+END_MESSAGE_MAP()
+
+TEST(WindowTest, SizeGripResizesDownToTheMinimumTrackSize)
+{
+    SizedWindow window;
+    ASSERT_TRUE(window.CreateEx(0, u"Sized", u"Sized", WS_POPUP | WS_CAPTION | WS_THICKFRAME, 100, 100, 300, 200, nullptr, 0));
+    CRect client;
+    window.GetClientRect(&client);
+    ASSERT_TRUE(window.grip.CreateEx(0, u"SCROLLBAR", u"", 0x5400001C, client, &window, 59393));
+    window.minimum = CSize(300, 200);
+    window.ShowWindow(SW_SHOW);
+    uitest::Pump();
+    QWidget* grip = W(window.grip);
+    ASSERT_NE(grip, nullptr);
+    // Given the whole client area, the grip takes its own size in the lower right corner.
+    EXPECT_EQ(grip->geometry(), QRect(300 - 17, 200 - 17, 17, 17));
+
+    // The pointer events of a drag, as the window system delivers them.
+    auto drag = [&](QPoint by) {
+        const QPoint start = grip->rect().center();
+        const QPoint global = grip->mapToGlobal(start);
+        auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(start + offset), QPointF(start + offset), QPointF(global + offset),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(grip, &e);
+        };
+        send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+        send(QEvent::MouseMove, by / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, by, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, by, Qt::NoButton);
+        uitest::Pump();
+    };
+    drag(QPoint(100, 50));
+    window.GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(400, 250));
+    ASSERT_FALSE(window.sizes.empty());
+    EXPECT_EQ(window.sizes.back(), std::make_tuple(SIZE_RESTORED, 400, 250));
+    drag(QPoint(-300, -300));
+    window.GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(300, 200));
+
+    window.ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(uitest::WaitUntil([&] { return !window.sizes.empty() && std::get<0>(window.sizes.back()) == SIZE_MAXIMIZED; }));
+    EXPECT_TRUE(window.IsZoomed());
+    window.ShowWindow(SW_RESTORE);
+    EXPECT_TRUE(uitest::WaitUntil([&] { return std::get<0>(window.sizes.back()) == SIZE_RESTORED; }));
+    window.ShowWindow(SW_MINIMIZE);
+    EXPECT_TRUE(uitest::WaitUntil([&] { return std::get<0>(window.sizes.back()) == SIZE_MINIMIZED; }));
+    window.DestroyWindow();
     uitest::Pump();
 }
 
