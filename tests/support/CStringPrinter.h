@@ -6,3 +6,4 @@
 #include <ostream>
 
 inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+inline std::ostream& operator<<(std::ostream& os, const CString& s) { return os << s.ToUtf8(); }
