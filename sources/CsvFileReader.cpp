@@ -1,0 +1,107 @@
+#include "sources/CsvFileReader.h"
+
+#include "platform/archive/CFile.h"
+#include "platform/base/Exceptions.h"
+#include "platform/system/CodePage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The file's bytes, read in pieces so that files beyond the range of one read work too.
+std::vector<char> readAll(CFile& file, std::uint64_t length)
+{
+    std::vector<char> bytes(static_cast<std::size_t>(length));
+    constexpr std::uint64_t kPiece = 64u << 20;
+    std::uint64_t done = 0;
+    while (done < length) {
+        const UINT want = static_cast<UINT>(std::min(kPiece, length - done));
+        const UINT got = file.Read(bytes.data() + done, want);
+        done += got;
+        if (got < want)
+            break;  // the file became shorter while it was read
+    }
+    bytes.resize(static_cast<std::size_t>(done));
+    return bytes;
+}
+
+std::u16string_view untilFirstNul(std::u16string_view text)
+{
+    return text.substr(0, std::min(text.find(u'\0'), text.size()));
+}
+
+// UTF-16 little-endian from the first byte on, the byte-order mark included; an odd last byte
+// is dropped.
+CString decodeUtf16(const std::vector<char>& bytes)
+{
+    std::u16string text(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return CString(std::move(text));
+}
+
+// The ANSI code page up to the first zero byte; an unusable code page gives no text.
+CString decodeAnsi(const std::vector<char>& bytes)
+{
+    const void* zero = std::memchr(bytes.data(), '\0', bytes.size());
+    const std::size_t count = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())
+                                   : bytes.size();
+    try {
+        return AnsiToString(bytes.data(), count);
+    } catch (const std::runtime_error&) {
+        return {};
+    }
+}
+
+// Every LF ends a line; each line loses its CRs and the white space at both ends, and only the
+// lines with something left are kept.
+void appendLines(std::u16string_view text, CStringArray& lines)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t lf = text.find(u'\n', start);
+        const std::u16string_view raw = text.substr(start, lf == std::u16string_view::npos ? lf : lf - start);
+        std::u16string line;
+        line.reserve(raw.size());
+        for (const char16_t ch : raw)
+            if (ch != u'\r')
+                line += ch;
+        CString clean(std::move(line));
+        clean.Trim();
+        if (!clean.IsEmpty())
+            lines.Add(clean);
+        if (lf == std::u16string_view::npos)
+            return;
+        start = lf + 1;
+    }
+}
+
+}  // namespace
+
+int ReadCsvFile(LPCWSTR fileName, CStringArray& lines)
+{
+    try {
+        CFile file;
+        if (!file.Open(fileName, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary))
+            return 0;
+        const std::uint64_t length = file.GetLength();
+        unsigned char mark[2] = {};
+        const UINT markLength = file.Read(mark, sizeof mark);
+        file.Seek(0, CFile::begin);
+        const std::vector<char> bytes = readAll(file, length);
+        file.Close();
+
+        const bool utf16 = markLength == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+        const CString text = utf16 ? decodeUtf16(bytes) : decodeAnsi(bytes);
+        appendLines(untilFirstNul(text.view()), lines);
+        return 1;
+    } catch (const CException&) {
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
