@@ -48,6 +48,8 @@ CString decodeUtf16(const std::vector<char>& bytes)
 // The ANSI code page up to the first zero byte; an unusable code page gives no text.
 CString decodeAnsi(const std::vector<char>& bytes)
 {
+    if (bytes.empty())
+        return {};
     const void* zero = std::memchr(bytes.data(), '\0', bytes.size());
     const std::size_t count = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())
                                    : bytes.size();

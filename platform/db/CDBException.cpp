@@ -41,7 +41,10 @@ void CDBException::BuildErrorString(const CDatabase* database, HSTMT hstmt)
             m_strError += u'\n';
             m_strStateNativeOrigin += u'\n';
         }
-        m_strError += CString::FromUtf8(record.message);
+        // Some drivers end their text with a line break of their own.
+        CString message = CString::FromUtf8(record.message);
+        message.TrimRight();
+        m_strError += message;
         CString detail;
         detail.Format(u"State:%s,Native:%d,Origin:%s", CString::FromUtf8(record.state),
                       record.nativeError, originOf(record.message));
