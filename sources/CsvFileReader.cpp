@@ -60,6 +60,12 @@ CString decodeAnsi(const std::vector<char>& bytes)
     }
 }
 
+// The white space that CString::Trim removes; a CR counts as well, since every CR goes anyway.
+bool isBlank(char16_t ch)
+{
+    return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\v' || ch == u'\f';
+}
+
 // Every LF ends a line; each line loses its CRs and the white space at both ends, and only the
 // lines with something left are kept.
 void appendLines(std::u16string_view text, CStringArray& lines)
@@ -67,16 +73,24 @@ void appendLines(std::u16string_view text, CStringArray& lines)
     std::size_t start = 0;
     for (;;) {
         const std::size_t lf = text.find(u'\n', start);
-        const std::u16string_view raw = text.substr(start, lf == std::u16string_view::npos ? lf : lf - start);
-        std::u16string line;
-        line.reserve(raw.size());
-        for (const char16_t ch : raw)
-            if (ch != u'\r')
-                line += ch;
-        CString clean(std::move(line));
-        clean.Trim();
-        if (!clean.IsEmpty())
-            lines.Add(clean);
+        std::u16string_view raw = text.substr(start, lf == std::u16string_view::npos ? lf : lf - start);
+        while (!raw.empty() && isBlank(raw.front()))
+            raw.remove_prefix(1);
+        while (!raw.empty() && isBlank(raw.back()))
+            raw.remove_suffix(1);
+        if (!raw.empty()) {
+            std::u16string line;
+            line.reserve(raw.size());
+            // A CR inside the line joins its two sides; blanks that meet at such a join stay.
+            for (std::size_t from = 0; from < raw.size();) {
+                const std::size_t cr = std::min(raw.find(u'\r', from), raw.size());
+                line.append(raw.substr(from, cr - from));
+                from = cr + 1;
+            }
+            const int index = lines.GetSize();
+            lines.SetSize(index + 1);
+            lines.ElementAt(index) = CString(std::move(line));
+        }
         if (lf == std::u16string_view::npos)
             return;
         start = lf + 1;
