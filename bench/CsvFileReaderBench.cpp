@@ -92,7 +92,6 @@ void BM_ReadCsvFile(benchmark::State& state, Encoding encoding)
         benchmark::DoNotOptimize(lines.GetSize());
     }
     state.SetBytesProcessed(state.iterations() * bytes);
-    state.SetComplexityN(bytes);
 }
 
 // The iconv program converting the same file, its output thrown away.
@@ -119,13 +118,14 @@ void BM_IconvProgram(benchmark::State& state, Encoding encoding)
             state.SkipWithError("iconv failed");
     }
     state.SetBytesProcessed(state.iterations() * bytes);
-    state.SetComplexityN(bytes);
 }
 
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(25)->Arg(50)->Arg(100)->Arg(200)->ArgName("MB");
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Complexity(benchmark::oN);
+    // The machine is shared: the median of five runs resists a busy moment better than a mean.
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+    b->ReportAggregatesOnly(true);
 }
 
 }  // namespace

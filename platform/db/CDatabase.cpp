@@ -153,7 +153,9 @@ void CDatabase::checkDatabaseFile() const
 
     const std::string file = path->ToUtf8();
     struct stat st {};
-    if (path->IsEmpty() || ::stat(file.c_str(), &st) != 0) {
+    if (path->IsEmpty())
+        throwFileError(u"Could not find file '%s'.", *path);
+    if (::stat(file.c_str(), &st) != 0) {
         if (errno == EACCES)
             throwFileError(u"Could not use '%s'; file already in use or permission denied.", *path);
         throwFileError(u"Could not find file '%s'.", *path);
