@@ -1,6 +1,8 @@
 // Reading and listing Access tables through the real unixODBC driver manager and MDB Tools driver,
 // on the committed fixtures (see tests/fixtures/README.md).
 
+#include "core/BrindleExtension.h"
+#include "output/ScriptGenerator.h"
 #include "platform/db/CDBException.h"
 #include "platform/db/CDatabase.h"
 #include "sources/AccessDatabase.h"
@@ -242,4 +244,38 @@ TEST(CTables, HoldsTheCatalogToTheTypesAskedFor)
         EXPECT_EQ(names, c.names);
         EXPECT_THROW(tables.MoveNext(), CDBException);
     }
+}
+
+TEST(AccessEventsDeclaration, SplitsTheRowsAtSemicolonsWhateverTheSeparatorSetting)
+{
+    MessageBoxRecorder boxes;
+    CBrindleExtension settings;
+    settings.m_nDataSource = kSourceAccessLocal;
+    settings.m_strFileName = eventsDatabase();
+    settings.m_strTable = u"My Table";
+    settings.m_strSeparator = u",";
+    const CString script = settings.GetHeaderHtml();
+    CStringArray rows;
+    rows.Add(u"Blank in the name;2025-01-10");
+    rows.Add(u"Second;2025-01-11");
+    EXPECT_GE(script.Find(GenerateEventsDeclaration(rows, u';')), 0) << script.ToUtf8();
+    EXPECT_GE(script.Find(u"      date: '2025-01-10',\r\n"), 0);
+    EXPECT_EQ(settings.GetAssetCount(), 0);
+    EXPECT_TRUE(boxes.m_texts.empty());
+}
+
+TEST(AccessEventsDeclaration, AnUnreadableTableShowsTheErrorAndDeclaresNoEvents)
+{
+    MessageBoxRecorder boxes;
+    CBrindleExtension settings;
+    settings.m_nDataSource = kSourceAccessLocal;
+    settings.m_strFileName = eventsDatabase();
+    settings.m_strTable = u"Nope";
+    const CString script = settings.GetHeaderHtml();
+    EXPECT_GE(script.Find(u"   var events = [\r\n   ];\r\n"), 0);
+    EXPECT_GE(script.Find(u"</SCRIPT>"), 0);
+    EXPECT_EQ(boxes.m_texts.size(), 1u);
+    // Nothing is kept between calls: each one reads, and fails, again.
+    settings.GetHeaderHtml();
+    EXPECT_EQ(boxes.m_texts.size(), 2u);
 }

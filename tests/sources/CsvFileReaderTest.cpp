@@ -2,6 +2,9 @@
 
 #include "sources/CsvFileReader.h"
 
+#include "core/BrindleExtension.h"
+#include "output/ScriptGenerator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -158,4 +161,54 @@ TEST_F(CsvFileReaderTest, TheAnsiCodePageCanBeChosen)
         ::unsetenv("DOCKET_ANSI_CODEPAGE");
     EXPECT_EQ(linesOf(greek), Lines{u"αβγ"});
     EXPECT_TRUE(unknown.IsEmpty());
+}
+
+TEST_F(CsvFileReaderTest, TheScriptDeclaresOneEventPerLineSplitAtTheFirstSeparatorCharacter)
+{
+    const CString file = write("  Fair,2024-03-15;x\tnoon  \n\nSecond,2024-04-01\n");
+    struct Case {
+        const char16_t* separator;
+        char16_t used;
+        const char16_t* titleLine;
+    };
+    const Case cases[] = {
+        {u"", u',', u"      title: 'Fair',\r\n"},
+        {u",", u',', u"      title: 'Fair',\r\n"},
+        {u";,", u';', u"      title: 'Fair,2024-03-15',\r\n"},
+        {u"\t;", u'\t', u"      title: 'Fair,2024-03-15;x',\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.separator).ToUtf8());
+        CBrindleExtension settings;
+        settings.m_nDataSource = kSourceCsvLocal;
+        settings.m_strFileName = file;
+        settings.m_strSeparator = c.separator;
+        CStringArray records;
+        records.Add(u"Fair,2024-03-15;x\tnoon");
+        records.Add(u"Second,2024-04-01");
+        const CString script = settings.GetHeaderHtml();
+        EXPECT_GE(script.Find(GenerateEventsDeclaration(records, c.used)), 0) << script.ToUtf8();
+        EXPECT_GE(script.Find(c.titleLine), 0);
+    }
+}
+
+TEST_F(CsvFileReaderTest, TheScriptReadsTheFileAgainAtEveryCall)
+{
+    CBrindleExtension settings;
+    settings.m_nDataSource = kSourceCsvLocal;
+    settings.m_strSeparator = u",";
+    settings.m_strFileName = write("First,2024-01-01\n");
+    EXPECT_GE(settings.GetHeaderHtml().Find(u"title: 'First'"), 0);
+
+    write("Changed,2024-01-02\n");
+    const CString changed = settings.GetHeaderHtml();
+    EXPECT_LT(changed.Find(u"title: 'First'"), 0);
+    EXPECT_GE(changed.Find(u"title: 'Changed'"), 0);
+
+    // A file that is gone leaves an empty events array and the rest of the script as usual.
+    settings.m_strFileName = CString::FromUtf8((m_folder / "gone.csv").string());
+    const CString empty = settings.GetHeaderHtml();
+    EXPECT_GE(empty.Find(u"   var events = [\r\n   ];\r\n"), 0);
+    EXPECT_GE(empty.Find(u"</SCRIPT>"), 0);
+    EXPECT_EQ(settings.GetAssetCount(), 1);
 }
