@@ -84,7 +84,7 @@ void formatInto(std::u16string& out, std::u16string_view format, std::initialize
             continue;
         }
 
-        // Collect the specification "%[flags][width][.precision][length]conversion".
+        // Collect the conversion "%[flags][width][.precision][length]conversion".
         std::string spec = "%";
         bool leftAlign = false;
         while (i < format.size() && inSet(format[i], u"-+ #0")) {
@@ -178,7 +178,8 @@ long long CFormatArg::asSigned() const
 unsigned long long CFormatArg::asUnsigned() const
 {
     switch (m_kind) {
-    case Kind::Signed: return static_cast<unsigned long long>(m_signed);
+    case Kind::Signed:
+        return m_narrow ? static_cast<std::uint32_t>(m_signed) : static_cast<unsigned long long>(m_signed);
     case Kind::Unsigned: return m_unsigned;
     case Kind::Real: return static_cast<unsigned long long>(m_real);
     case Kind::Text: return 0;
