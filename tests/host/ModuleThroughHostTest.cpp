@@ -137,10 +137,10 @@ TEST_F(ModuleThroughHost, FixedAnswersComeFromTheirSlots)
           object->GetStartofPageHTML(), object->GetUniqueName(), object->GetBreakPointCSS(-1, 768, 0, 1)})
         EXPECT_TRUE(empty.IsEmpty()) << empty.ToUtf8();
     // Page code: the script block and the stylesheet (their content is the generators' business).
-    const CString header = object->GetHeaderHtml();
-    EXPECT_TRUE(header.IsEmpty() || header.Find(u"<script") >= 0) << header.ToUtf8();
+    CString header = object->GetHeaderHtml();
+    EXPECT_GE(header.MakeLower().Find(u"<script"), 0) << header.ToUtf8();
     const CString css = object->GetCSS();
-    EXPECT_TRUE(css.IsEmpty() || css.Find(u"#$ID$") >= 0) << css.ToUtf8();
+    EXPECT_GE(css.Find(u"#$ID$"), 0) << css.ToUtf8();
 }
 
 TEST_F(ModuleThroughHost, OperationsThatChangeTheObjectShowInItsRecordOrItsAnswers)
