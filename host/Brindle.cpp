@@ -14,7 +14,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -92,7 +91,8 @@ void requireCount(const Arguments& args, std::size_t count, const char* what)
         throw UsageError("unexpected argument '" + args.positional[count] + "'");
 }
 
-const PlacedObject& firstObject(const CProject& project, const std::string& path)
+template <typename Project>
+auto& firstObject(Project& project, const std::string& path)
 {
     if (project.m_objects.empty())
         throw HostError(path + ": the project holds no object");
@@ -136,7 +136,7 @@ int runSet(const Arguments& args, std::ostream&)
         throw UsageError(args.positional.empty() ? "missing project file" : "missing name=value");
     const std::string& path = args.positional[0];
     CProject project = CProject::Load(path);
-    PlacedObject& placed = const_cast<PlacedObject&>(firstObject(project, path));
+    PlacedObject& placed = firstObject(project, path);
     ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
     for (std::size_t i = 1; i < args.positional.size(); ++i)
         record.Assign(args.positional[i]);
@@ -271,7 +271,8 @@ const std::vector<Command>& commands()
          "Colours are shown as #RRGGBB (red first). The database password is shown masked.\n",
          {}, runShow},
         {"set", "brindle set FILE NAME=VALUE...",
-         "Changes settings, with the names and value forms that show prints. Integers are decimal;\n"
+         "Changes settings of the project's first event list, with the names and value forms that\n"
+         "show prints; either every assignment is made or none. Integers are decimal;\n"
          "a colour is #RRGGBB or its decimal 0x00BBGGRR value. m_arrEvents[i]=TEXT replaces event i,\n"
          "or appends one when i is the number of events; m_arrEvents= empties the list.\n"
          "m_mapBreakpointData[KEY]=VALUE sets one pair; m_mapBreakpointData= empties the map.\n",
