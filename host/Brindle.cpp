@@ -83,6 +83,19 @@ auto onProject(const std::string& path, Fn&& fn)
     }
 }
 
+// The project with every record checked against the event list's record layout, so that no
+// command works on a damaged record.
+CProject openProject(const std::string& path)
+{
+    CProject project = CProject::Load(path);
+    onProject(path, [&] {
+        for (const PlacedObject& placed : project.m_objects)
+            ExtensionRecord::Decode(placed.record);
+        return 0;
+    });
+    return project;
+}
+
 void requireCount(const Arguments& args, std::size_t count, const char* what)
 {
     if (args.positional.size() < count)
@@ -118,7 +131,7 @@ int runShow(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 1, "project file");
     const std::string& path = args.positional[0];
-    const CProject project = CProject::Load(path);
+    const CProject project = openProject(path);
     onProject(path, [&] {
         for (const PlacedObject& placed : project.m_objects) {
             if (project.m_objects.size() > 1)
@@ -135,7 +148,7 @@ int runSet(const Arguments& args, std::ostream&)
     if (args.positional.size() < 2)
         throw UsageError(args.positional.empty() ? "missing project file" : "missing name=value");
     const std::string& path = args.positional[0];
-    CProject project = CProject::Load(path);
+    CProject project = openProject(path);
     PlacedObject& placed = firstObject(project, path);
     ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
     for (std::size_t i = 1; i < args.positional.size(); ++i)
@@ -152,7 +165,7 @@ int runSite(const Arguments& args, std::ostream&)
 {
     requireCount(args, 2, args.positional.empty() ? "project file" : "site structure file");
     const std::string& path = args.positional[0];
-    CProject project = CProject::Load(path);
+    CProject project = openProject(path);
     project.m_strSiteStructure = CString::FromUtf8(ReadWholeFile(args.positional[1]));
     onProject(path, [&] {
         for (PlacedObject& placed : project.m_objects) {
@@ -174,7 +187,7 @@ int runBreakpoint(const Arguments& args, std::ostream&)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), breakpoint);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         throw UsageError("breakpoint '" + text + "' is not a decimal integer");
-    CProject project = CProject::Load(path);
+    CProject project = openProject(path);
     onProject(path, [&] {
         for (PlacedObject& placed : project.m_objects) {
             auto object = OpenObject(library(), project, placed);
@@ -193,7 +206,7 @@ int runPublish(const Arguments& args, std::ostream& out)
     if (!args.output)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
-    const CProject project = CProject::Load(path);
+    const CProject project = openProject(path);
     out << onProject(path, [&] { return PublishProject(library(), project, path, *args.output); }) << "\n";
     return 0;
 }
@@ -221,7 +234,7 @@ int runDraw(const Arguments& args, std::ostream&)
         throw UsageError("missing -o PNG");
     const auto [width, height] = args.size ? parseSize(*args.size) : std::pair{kDefaultDrawWidth, kDefaultDrawHeight};
     const std::string& path = args.positional[0];
-    const CProject project = CProject::Load(path);
+    const CProject project = openProject(path);
     auto object = onProject(path, [&] { return OpenObject(library(), project, firstObject(project, path)); });
 
     CDC dc;

@@ -180,6 +180,9 @@ TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
     CProject junkRecord = CProject::Load(project);
     junkRecord.m_objects.at(0).record = {0x64, 0, 0, 0, 1};
     const std::vector<BYTE> junk = junkRecord.Encode();
+    CProject longRecord = CProject::Load(project);
+    longRecord.m_objects.at(0).record.push_back(0);
+    const std::vector<BYTE> overlong = longRecord.Encode();
 
     struct Case {
         const char* what;
@@ -194,6 +197,7 @@ TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
         {"bytes added", sound + "x"},
         {"a text file", "<site/>\n"},
         {"a bad record", std::string(junk.begin(), junk.end())},
+        {"a record with a byte left over", std::string(overlong.begin(), overlong.end())},
     };
     const std::vector<std::vector<std::string>> commands = {
         {"show", project}, {"set", project, "m_nFontSize=3"}, {"site", project, project},

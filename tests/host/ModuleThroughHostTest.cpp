@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <array>
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -80,7 +82,23 @@ TEST_F(ModuleThroughHost, ToolbarBitmapIs16By16With24BitsAndBelongsToTheCaller)
     EXPECT_EQ(info.bmWidth, 16);
     EXPECT_EQ(info.bmHeight, 16);
     EXPECT_EQ(info.bmBitsPixel, 24);
-    EXPECT_NE(library->ToolbarBitmap(), bitmap) << "each call hands over a bitmap of its own";
+    HBITMAP second = library->ToolbarBitmap();
+    EXPECT_NE(second, bitmap) << "each call hands over a bitmap of its own";
+    EXPECT_TRUE(DeleteObject(second));
+
+    // The picture is the committed resources/ToolbarBitmap.bmp, pixel for pixel.
+    const QImage committed(QStringLiteral(TOOLBAR_BITMAP_FILE));
+    ASSERT_EQ(committed.size(), QSize(16, 16));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    HGDIOBJ previous = dc.SelectObject(bitmap);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const QColor c = committed.pixelColor(x, y);
+            ASSERT_EQ(dc.GetPixel(x, y), RGB(c.red(), c.green(), c.blue())) << x << "," << y;
+        }
+    }
+    dc.SelectObject(previous);
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
