@@ -46,8 +46,6 @@ const std::map<std::string, Setter>& setters()
     static const std::map<std::string, Setter> table = {
         {"m_nDataSource", number(&CBrindleExtension::m_nDataSource)},
         {"m_strUrl", text(&CBrindleExtension::m_strUrl)},
-        {"m_strFileName", text(&CBrindleExtension::m_strFileName)},
-        {"m_strTable", text(&CBrindleExtension::m_strTable)},
         {"m_strSeparator", text(&CBrindleExtension::m_strSeparator)},
         {"m_strMySqlServer", text(&CBrindleExtension::m_strMySqlServer)},
         {"m_strMySqlDatabase", text(&CBrindleExtension::m_strMySqlDatabase)},

@@ -1,13 +1,13 @@
-// Pages whose events come from a local CSV file or a table of an Access database, read when the
-// page is generated (the Access table through unixODBC and the MDB Tools driver), in Chromium.
+// Projects whose events come from a local CSV file or a table of an Access database, published
+// with `brindle publish` (the Access table read through unixODBC and the MDB Tools driver) and
+// shown in Chromium.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchBrowser, openPage, readRows } from './harness/browser.mjs';
-import { writePage } from './harness/pages.mjs';
 import { makeTempDir } from './harness/servers.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -16,29 +16,49 @@ const driver = '/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so';
 
 let browser;
 let folder;
+let odbcEnv;
 
 before(async () => {
+  const binDir = process.env.DOCKET_BIN_DIR;
+  assert.ok(binDir && existsSync(path.join(binDir, 'brindle')), 'DOCKET_BIN_DIR must hold brindle (run through ctest)');
+  assert.ok(existsSync(driver), `${driver} is missing (tools/install-deps installs odbc-mdbtools)`);
   folder = makeTempDir();
-  // The page writer finds the Access driver through this configuration only.
+  // brindle finds the Access driver through this configuration only.
   writeFileSync(path.join(folder, 'odbcinst.ini'), `[Microsoft Access Driver (*.mdb)]\nDriver=${driver}\n`);
   writeFileSync(path.join(folder, 'odbc.ini'), '');
-  process.env.ODBCSYSINI = folder;
-  process.env.ODBCINI = path.join(folder, 'odbc.ini');
+  odbcEnv = { ...process.env, ODBCSYSINI: folder, ODBCINI: path.join(folder, 'odbc.ini') };
   browser = await launchBrowser();
 });
 after(async () => browser?.close());
 
-async function rowsOf(name, settings) {
-  const file = await writePage(path.join(folder, name), settings);
-  const { page, report } = await openPage(browser, pathToFileURL(file).href);
-  assert.deepEqual(report.errors, []);
-  return readRows(page);
+function brindle(...args) {
+  const result = spawnSync(path.join(process.env.DOCKET_BIN_DIR, 'brindle'), args, { encoding: 'utf8', env: odbcEnv });
+  assert.equal(result.status, 0, `brindle ${args.join(' ')}:\n${result.stdout}\n${result.stderr}`);
+  return result;
 }
 
-test('shows the rows of an Access table, split at semicolons', async () => {
-  const rows = await rowsOf('access.html', {
+// A new project with the given settings, published; returns the page's path and brindle's stderr.
+function publish(name, settings) {
+  const project = path.join(folder, `${name}.brx`);
+  brindle('new', project);
+  brindle('set', project, ...Object.entries(settings).map(([key, value]) => `${key}=${value}`));
+  const out = path.join(folder, name);
+  const { stdout, stderr } = brindle('publish', project, '-o', out);
+  return { page: stdout.trim(), out, stderr };
+}
+
+async function show(page) {
+  const { page: shown, report } = await openPage(browser, pathToFileURL(page).href);
+  assert.deepEqual(report.errors, []);
+  return readRows(shown);
+}
+
+test('an Access project shows the rows of its table, split at semicolons', async () => {
+  const { page, stderr } = publish('access', {
     m_nDataSource: 3, m_strFileName: eventsDatabase, m_strTable: 'Events', m_strSeparator: ',',
   });
+  assert.doesNotMatch(stderr, /warning:/);
+  const rows = await show(page);
   assert.deepEqual(rows.map((row) => row.title), [
     'Spring fair', 'No link', 'Trailing separator', 'Rock', 'Café Zürich – 日本語', 'Long', 'Empty memo',
   ]);
@@ -59,22 +79,21 @@ test('shows the rows of an Access table, split at semicolons', async () => {
   assert.equal(rows[5].description.length, 11200);
 });
 
-test('a table that cannot be read shows the error on stderr and an empty list', async () => {
-  const page = path.join(folder, 'missing-table.html');
-  const result = spawnSync(process.env.DOCKET_PAGE_WRITER, [
-    page, 'm_nDataSource=3', `m_strFileName=${eventsDatabase}`, 'm_strTable=Nope',
-  ], { encoding: 'utf8' });
-  assert.equal(result.status, 0, result.stderr);
-  assert.match(result.stderr, /warning: Couldn't parse SQL/);
-  const { page: shown, report } = await openPage(browser, pathToFileURL(page).href);
-  assert.deepEqual(report.errors, []);
-  assert.deepEqual(await readRows(shown), []);
+test('a table that cannot be read shows the error on stderr and publishes an empty list', async () => {
+  const { page, stderr } = publish('missing-table', {
+    m_nDataSource: 3, m_strFileName: eventsDatabase, m_strTable: 'Nope',
+  });
+  assert.match(stderr, /warning: Couldn't parse SQL/);
+  assert.deepEqual(await show(page), []);
 });
 
-test('shows the lines of a local CSV file', async () => {
+test('a CSV project shows the lines of its file and publishes the file with the page', async () => {
   const csv = path.join(folder, 'events.csv');
-  writeFileSync(csv, 'Picnic;2024-06-01;11:00 AM;;1:00 PM;#0000FF;;Bring a blanket\r\n\r\n  Concert;2024-06-02;8:00 PM\r\n');
-  const rows = await rowsOf('csv.html', { m_nDataSource: 0, m_strFileName: csv, m_strSeparator: ';' });
+  const content = 'Picnic;2024-06-01;11:00 AM;;1:00 PM;#0000FF;;Bring a blanket\r\n\r\n  Concert;2024-06-02;8:00 PM\r\n';
+  writeFileSync(csv, content);
+  const { page, out } = publish('csv', { m_nDataSource: 0, m_strFileName: csv, m_strSeparator: ';' });
+  assert.equal(readFileSync(path.join(out, 'data', 'events.csv'), 'utf8'), content);
+  const rows = await show(page);
   assert.deepEqual(
     rows.map(({ day, title, time, badgeColor, description }) => ({ day, title, time, badgeColor, description })),
     [
