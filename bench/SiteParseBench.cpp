@@ -43,6 +43,7 @@ void BM_SiteStructureParse(benchmark::State& state)
 // Sizes in characters (UTF-16 units); the largest text has ten million.
 BENCHMARK(BM_SiteStructureParse)
     ->RangeMultiplier(8)
+    ->ArgName("chars")
     ->Range(16 << 10, 10 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);

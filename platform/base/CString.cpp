@@ -87,7 +87,7 @@ void formatInto(std::u16string& out, std::u16string_view format, std::initialize
             continue;
         }
 
-        // Collect the specification "%[flags][width][.precision][length]conversion".
+        // Collect the conversion "%[flags][width][.precision][length]conversion".
         std::string spec = "%";
         bool leftAlign = false;
         while (i < format.size() && inSet(format[i], u"-+ #0")) {
