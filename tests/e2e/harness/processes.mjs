@@ -121,3 +121,8 @@ export async function waitFor(what, check, timeoutMs = 20000, child = null) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
+
+// startAll without the results, for callers that keep each start's result as it arrives.
+export async function settleAll(starts) {
+  await startAll(starts);
+}
