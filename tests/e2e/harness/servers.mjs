@@ -88,7 +88,7 @@ export async function startMariaDb() {
     } catch {
       return false;
     }
-  }, 30000, child);
+  }, 60000, child);
   return {
     port,
     sql: (text) => run('mariadb', [...client, '--default-character-set=utf8mb4', '--batch'], { input: text }),
