@@ -1,11 +1,21 @@
 #include "platform/system/ModuleLoader.h"
 
 #include <dlfcn.h>
+#include <filesystem>
 #include <link.h>
+#include <map>
 
 namespace {
 
 using DllMainFn = BOOL (*)(HINSTANCE, DWORD, void*);
+
+// How often each module is loaded: like the classic platform, a module hears of the process
+// attaching on its first load and of it detaching on its last free only.
+std::map<void*, int>& loadCounts()
+{
+    static std::map<void*, int> counts;
+    return counts;
+}
 
 CString& lastError()
 {
@@ -21,7 +31,15 @@ DllMainFn entryPoint(void* handle) { return reinterpret_cast<DllMainFn>(dlsym(ha
 
 HMODULE AfxLoadLibrary(LPCWSTR path)
 {
-    const std::string file = CString(path).ToUtf8();
+    // The loader records a path as it was given; an absolute one keeps AfxGetModuleFileName right
+    // after the current folder changes. A bare name is left to the library search.
+    std::string file = CString(path).ToUtf8();
+    if (file.find('/') != std::string::npos) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+        if (!error)
+            file = absolute.lexically_normal().string();
+    }
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
@@ -29,11 +47,16 @@ HMODULE AfxLoadLibrary(LPCWSTR path)
         return nullptr;
     }
     const auto module = reinterpret_cast<HMODULE>(handle);
-    if (DllMainFn main = entryPoint(handle); main && !main(module, DLL_PROCESS_ATTACH, nullptr)) {
-        dlclose(handle);
-        lastError() = CString::FromUtf8(file) + u": the module's initialisation failed";
-        return nullptr;
+    int& count = loadCounts()[handle];
+    if (count == 0) {
+        if (DllMainFn main = entryPoint(handle); main && !main(module, DLL_PROCESS_ATTACH, nullptr)) {
+            loadCounts().erase(handle);
+            dlclose(handle);
+            lastError() = CString::FromUtf8(file) + u": the module's initialisation failed";
+            return nullptr;
+        }
     }
+    ++count;
     lastError().Empty();
     return module;
 }
@@ -42,8 +65,12 @@ bool AfxFreeLibrary(HMODULE module)
 {
     if (!module)
         return false;
-    if (DllMainFn main = entryPoint(native(module)))
-        main(module, DLL_PROCESS_DETACH, nullptr);
+    const auto found = loadCounts().find(native(module));
+    if (found != loadCounts().end() && --found->second == 0) {
+        loadCounts().erase(found);
+        if (DllMainFn main = entryPoint(native(module)))
+            main(module, DLL_PROCESS_DETACH, nullptr);
+    }
     return dlclose(native(module)) == 0;
 }
 

@@ -4,6 +4,7 @@ import { accessSync, constants } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { pageElementId } from './pages.mjs';
+import { onStopEverything } from './processes.mjs';
 
 function findChromium() {
   const candidates = ['/usr/lib/chromium/chromium'];
@@ -22,11 +23,13 @@ function findChromium() {
 }
 
 export async function launchBrowser() {
-  return chromium.launch({
+  const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
     args: ['--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1'],
   });
+  onStopEverything(() => browser.close());
+  return browser;
 }
 
 // Opens url in a fresh page of the given width and records what would show that a script ran
@@ -66,6 +69,7 @@ export function readRows(page, elementId = pageElementId) {
       return {
         day: badge.textContent,
         badgeColor: getComputedStyle(badge).backgroundColor,
+        badgeStyle: badge.getAttribute('style'),
         month: text(row, '.month'),
         title: text(row, '.title'),
         href: link ? link.getAttribute('href') : null,
@@ -81,10 +85,13 @@ export function readRows(page, elementId = pageElementId) {
   }, elementId);
 }
 
-// Elements that only an injected value could have put into the list.
+// Elements and event-handler attributes that only an injected value could have put into the list.
 export function countForeignElements(page, elementId = pageElementId) {
-  return page.evaluate(
-    (id) => document.getElementById(id).querySelectorAll('img, script, iframe, svg, object, embed, style').length,
-    elementId,
-  );
+  return page.evaluate((id) => {
+    const root = document.getElementById(id);
+    const foreign = root.querySelectorAll('img, script, iframe, svg, object, embed, style, b').length;
+    const handlers = [...root.querySelectorAll('*')]
+      .filter((node) => [...node.attributes].some((attribute) => attribute.name.startsWith('on'))).length;
+    return foreign + handlers;
+  }, elementId);
 }
