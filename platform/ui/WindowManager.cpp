@@ -306,7 +306,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::ApplicationStateChange && watched == qApp) {
-            const BOOL active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+            const auto* change = static_cast<QApplicationStateChangeEvent*>(event);
+            const BOOL active = change->applicationState() == Qt::ApplicationActive;
             const std::vector<HWND> tops = TopLevels();
             for (HWND h : tops) {
                 if (uidetail::IsLive(h)) uidetail::Dispatch(h, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);

@@ -282,3 +282,55 @@ TEST(DialogTest, IndexExchangeGivesMinusOneWithoutSelection)
 }
 
 }  // namespace
+
+namespace {
+
+class BrokenDialog : public CDialog {
+public:
+    BrokenDialog() : CDialog(IDD_SAMPLE) {}
+    CString m_strValue;
+    BOOL loaded = TRUE;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 4711, m_strValue); }
+    BOOL OnInitDialog() override
+    {
+        loaded = UpdateData(FALSE);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+};
+
+TEST(DialogTest, ExchangeWithAControlTheTemplateLacksFailsWithAMessage)
+{
+    MessageBoxCatcher boxes;
+    BrokenDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(dialog.loaded);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    uitest::Pump();
+}
+
+TEST(DialogTest, ModalDialogsNestAndEachReturnsItsOwnResult)
+{
+    SampleDialog outer;
+    SampleDialog inner;
+    inner.m_strName = u"inner";
+    INT_PTR innerResult = 0;
+    uitest::WhenModal([&](QWidget* outerWindow) {
+        uitest::WhenModal([&](QWidget* innerWindow) {
+            EXPECT_NE(innerWindow, outerWindow);
+            EXPECT_FALSE(outerWindow->isEnabled() && outerWindow->isActiveWindow());
+            QTest::keyClick(innerWindow, Qt::Key_Return);
+        });
+        innerResult = inner.DoModal();
+        EXPECT_TRUE(outerWindow->isVisible());
+        QTest::keyClick(outerWindow, Qt::Key_Escape);
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_EQ(innerResult, IDOK);
+    EXPECT_EQ(inner.m_strName, CString(u"inner"));
+    uitest::Pump();
+}
+
+}  // namespace
