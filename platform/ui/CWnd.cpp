@@ -669,7 +669,12 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     if (message == WM_NOTIFY) return OnNotify(wParam, lParam, out);
     if (message == WM_DRAWITEM || message == WM_MEASUREITEM) {
         // Owner-draw requests go to the control first.
-        const HWND control = message == WM_DRAWITEM ? reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->hwndItem : nullptr;
+        HWND control = nullptr;
+        if (message == WM_DRAWITEM) {
+            control = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->hwndItem;
+        } else if (CWnd* item = GetDlgItem(static_cast<int>(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)->CtlID))) {
+            control = item->m_hWnd;
+        }
         if (CWnd* c = FromHandlePermanent(control); c && c->OnChildNotify(message, wParam, lParam, out)) return TRUE;
     }
     const AFX_MSGMAP_ENTRY* entry = FindEntry(GetMessageMap(), message, wParam, lParam);

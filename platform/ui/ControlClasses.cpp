@@ -474,7 +474,7 @@ private:
     void NotifyExpanded(QTreeWidgetItem* item, UINT action)
     {
         const HWND h = HandleOf(this);
-        if (!h) return;
+        if (!h || property("silentExpand").toBool()) return;
         NMTREEVIEWW nm;
         nm.hdr.code = TVN_ITEMEXPANDED;
         nm.action = action;

@@ -134,6 +134,7 @@ constexpr int GET_Y_LPARAM(LPARAM v) { return static_cast<short>(HIWORD(static_c
 
 // Header of every WM_NOTIFY message.
 using LPPOINT = POINT*;
+using DWORD_PTR = std::uintptr_t;
 
 struct NMHDR {
     HWND hwndFrom = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/ui/WindowInternals.h"
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ControlClasses.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/SystemMetrics.h"
@@ -304,6 +305,7 @@ void EnsureApplicationAdapter()
 {
     static QPointer<ApplicationAdapter> adapter;
     if (adapter || !qApp) return;
+    AfxInstallWindowMessageBox();
     adapter = new ApplicationAdapter(qApp);
     qApp->installEventFilter(adapter);
 }
