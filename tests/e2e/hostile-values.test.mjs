@@ -9,6 +9,7 @@ import { countForeignElements, launchBrowser, openPage, readRows } from './harne
 import { expectedRow, hostileEvents } from './harness/events.mjs';
 import { eventRecord, writePage } from './harness/pages.mjs';
 import { fillEventTable, toCsv, toJson } from './harness/sources.mjs';
+import { settleAll } from './harness/processes.mjs';
 import { makeTempDir, startMariaDb, startPhpServer } from './harness/servers.mjs';
 
 let browser;
@@ -20,7 +21,7 @@ const database = { database: 'calendar', table: 'events', user: 'docket', passwo
 
 before(async () => {
   docroot = makeTempDir();
-  [browser, mariadb] = await Promise.all([launchBrowser(), startMariaDb()]);
+  await settleAll([launchBrowser().then((b) => (browser = b)), startMariaDb().then((m) => (mariadb = m))]);
   await fillEventTable(mariadb, database, hostileEvents);
   writeFileSync(path.join(docroot, 'events.csv'), toCsv(hostileEvents, ';'));
   writeFileSync(path.join(docroot, 'events.json'), toJson(hostileEvents));

@@ -8,6 +8,7 @@ import { launchBrowser, openPage, readRows } from './harness/browser.mjs';
 import { expectedRow, plainEvents } from './harness/events.mjs';
 import { writePage } from './harness/pages.mjs';
 import { fillEventTable, toCsv, toJson } from './harness/sources.mjs';
+import { settleAll } from './harness/processes.mjs';
 import { makeTempDir, startMariaDb, startPhpServer } from './harness/servers.mjs';
 
 let browser;
@@ -17,7 +18,7 @@ let docroot;
 
 before(async () => {
   docroot = makeTempDir();
-  [browser, mariadb] = await Promise.all([launchBrowser(), startMariaDb()]);
+  await settleAll([launchBrowser().then((b) => (browser = b)), startMariaDb().then((m) => (mariadb = m))]);
   php = await startPhpServer(docroot, { 'mysqli.default_port': mariadb.port });
 });
 

@@ -89,3 +89,13 @@ export async function waitFor(what, check, timeoutMs = 20000, child = null) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
+
+// Waits for every start to finish, then throws the first failure. Unlike Promise.all it does not
+// return while another start is still running, so the caller's clean-up sees every process that
+// came up (keep each one as it arrives, e.g. `launchBrowser().then((b) => (browser = b))`).
+export async function settleAll(starts) {
+  const results = await Promise.allSettled(starts);
+  const failed = results.find((result) => result.status === 'rejected');
+  if (failed)
+    throw failed.reason;
+}

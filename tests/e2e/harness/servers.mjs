@@ -65,14 +65,18 @@ export async function startMariaDb() {
   const folder = makeTempDir('docket-mariadb-');
   const data = path.join(folder, 'data');
   const socket = path.join(folder, 'sock');
+  // The server's own temporary folder: servers that share /tmp trip over each other's
+  // temporary tables while their system tables are installed.
+  const tmp = path.join(folder, 'tmp');
   mkdirSync(data);
+  mkdirSync(tmp);
   await run('mariadb-install-db', [
-    '--no-defaults', '--user=root', `--datadir=${data}`, '--auth-root-authentication-method=normal',
-    '--skip-test-db',
+    '--no-defaults', '--user=root', `--datadir=${data}`, `--tmpdir=${tmp}`,
+    '--auth-root-authentication-method=normal', '--skip-test-db',
   ]);
   const port = await freePort();
   const child = startProcess('mariadbd', [
-    '--no-defaults', '--user=root', `--datadir=${data}`, `--socket=${socket}`, `--port=${port}`,
+    '--no-defaults', '--user=root', `--datadir=${data}`, `--tmpdir=${tmp}`, `--socket=${socket}`, `--port=${port}`,
     '--bind-address=127.0.0.1', '--skip-name-resolve', '--skip-log-bin', '--innodb-log-file-size=8M',
     '--innodb-buffer-pool-size=32M',
   ]);
