@@ -524,3 +524,27 @@ TEST(WindowTest, TopLevelWindowsHearWhenTheApplicationLosesTheActiveState)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowTest, OnlyASizingFrameLetsTheUserResize)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, u"Fixed", u"Fixed", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100, nullptr, 0));
+    uitest::Pump();
+    QWidget* w = W(window);
+    EXPECT_EQ(w->minimumSize(), QSize(200, 100));
+    EXPECT_EQ(w->maximumSize(), QSize(200, 100));
+    // The program still can.
+    window.SetWindowPos(nullptr, 0, 0, 250, 120, SWP_NOMOVE | SWP_NOZORDER);
+    CRect client;
+    window.GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(250, 120));
+    window.ModifyStyle(0, WS_THICKFRAME);
+    EXPECT_EQ(w->minimumSize(), QSize(0, 0));
+    EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    window.DestroyWindow();
+    uitest::Pump();
+}
+
+}  // namespace
