@@ -9,6 +9,8 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +333,29 @@ TEST(DialogTest, ModalDialogsNestAndEachReturnsItsOwnResult)
     EXPECT_EQ(innerResult, IDOK);
     EXPECT_EQ(inner.m_strName, CString(u"inner"));
     uitest::Pump();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogTest, DialogUnitsScaleWithTheScreenResolution)
+{
+    struct Case {
+        int dpi;
+        int x;
+        int y;
+    };
+    // 100 units across and down: 6 and 13 pixels per 4 and 8 units at 96 dpi.
+    const Case cases[] = {{96, 150, 163}, {120, 188, 203}, {144, 225, 244}, {192, 300, 325}};
+    for (const Case& c : cases) {
+        AfxSetScreenDpi(c.dpi);
+        EXPECT_EQ(MapDialogUnitsX(100), c.x) << c.dpi;
+        EXPECT_EQ(MapDialogUnitsY(100), c.y) << c.dpi;
+    }
+    AfxSetScreenDpi(0);
+    EXPECT_EQ(MapDialogUnitsX(4), 6);
+    EXPECT_EQ(MapDialogUnitsY(8), 13);
 }
 
 }  // namespace
