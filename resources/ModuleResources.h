@@ -6,4 +6,7 @@
 
 #include <span>
 
+// The toolbar bitmap's resource id: a 16 × 16 BMP with 24 bits per pixel.
+inline constexpr UINT IDB_TOOLBAR = 32728;
+
 std::span<const ResourceEntry> DocketResources();

@@ -1,0 +1,21 @@
+#pragma once
+// Escaping of setting and event values for the languages of the generated page. Each function
+// keeps the value exactly as given once the target language has read its literal; it only makes
+// sure that the value cannot end its literal (or the surrounding block) early.
+
+#include "platform/base/CString.h"
+
+// Body of a single-quoted JavaScript string inside an HTML script block: backslash, both quotes,
+// CR, LF, U+2028 and U+2029 become escapes, and every '<' becomes \x3C so that a value can neither
+// close the script block ("</script") nor start a comment or a PHP tag in it.
+CString EscapeJavaScriptString(const CString& value);
+
+// Body of a single-quoted PHP string: backslash and apostrophe are escaped.
+CString EscapePhpSingleQuoted(const CString& value);
+
+// Body of a double-quoted PHP string: backslash, double quote and '$' are escaped, so PHP neither
+// interpolates a variable nor reads an escape sequence out of the value.
+CString EscapePhpDoubleQuoted(const CString& value);
+
+// A MySQL identifier for use between back-quotes: every back-quote is doubled.
+CString EscapeMySqlIdentifier(const CString& name);

@@ -1,0 +1,90 @@
+// Headless Chromium from the system, driven by playwright-core. Host names resolve to nothing but
+// loopback, so a page cannot reach out even by accident.
+import { accessSync, constants } from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { pageElementId } from './pages.mjs';
+
+function findChromium() {
+  const candidates = ['/usr/lib/chromium/chromium'];
+  for (const folder of (process.env.PATH ?? '').split(':')) {
+    if (folder) candidates.push(path.join(folder, 'chromium'));
+  }
+  for (const candidate of candidates) {
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {
+      // next
+    }
+  }
+  throw new Error('Chromium is not installed (tools/install-deps installs it)');
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: ['--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1'],
+  });
+}
+
+// Opens url in a fresh page of the given width and records what would show that a script ran
+// that the page did not write: dialogs, script errors, and the window.__injected marker that the
+// hostile values try to set.
+export async function openPage(browser, url, { width = 1280, height = 900 } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, locale: 'en-US', timezoneId: 'UTC' });
+  const page = await context.newPage();
+  const report = { dialogs: [], errors: [] };
+  page.on('dialog', async (dialog) => {
+    report.dialogs.push(dialog.message());
+    await dialog.dismiss();
+  });
+  page.on('pageerror', (error) => report.errors.push(String(error)));
+  const response = await page.goto(url, { waitUntil: 'load' });
+  report.status = response ? response.status() : null;
+  report.source = response ? await response.text() : '';
+  report.injected = await page.evaluate(() => window.__injected ?? null);
+  return { page, context, report };
+}
+
+// What the rows of the event list show, as the visitor sees them.
+export function readRows(page, elementId = pageElementId) {
+  return page.evaluate((id) => {
+    const root = document.getElementById(id);
+    const text = (row, selector) => {
+      const node = row.querySelector(selector);
+      return node ? node.textContent : null;
+    };
+    return [...root.querySelectorAll(':scope > .row.row-striped')].map((row) => {
+      const badge = row.querySelector('.badge');
+      const link = row.querySelector('.title a');
+      const items = row.querySelectorAll('.list-inline-item');
+      const col1 = row.querySelector('.col-1').getBoundingClientRect();
+      const col2 = row.querySelector('.col-2').getBoundingClientRect();
+      const style = getComputedStyle(row);
+      return {
+        day: badge.textContent,
+        badgeColor: getComputedStyle(badge).backgroundColor,
+        month: text(row, '.month'),
+        title: text(row, '.title'),
+        href: link ? link.getAttribute('href') : null,
+        date: items[0] ? items[0].textContent : null,
+        time: items[1] ? items[1].textContent : null,
+        description: text(row, 'p'),
+        background: style.backgroundColor,
+        borderLeft: `${style.borderLeftWidth} ${style.borderLeftColor}`,
+        widths: [col1.width / row.clientWidth, col2.width / row.clientWidth],
+        stacked: col2.top >= col1.bottom - 0.5,
+      };
+    });
+  }, elementId);
+}
+
+// Elements that only an injected value could have put into the list.
+export function countForeignElements(page, elementId = pageElementId) {
+  return page.evaluate(
+    (id) => document.getElementById(id).querySelectorAll('img, script, iframe, svg, object, embed, style').length,
+    elementId,
+  );
+}
