@@ -20,6 +20,18 @@ bool StartsWithNoCase(const char16_t* stored, const char16_t* requested)
     return true;
 }
 
+// A bare file name is looked for in the platform's own folder, where the system libraries are.
+CString SystemLibraryPath(LPCWSTR library)
+{
+    const CString name(library);
+    if (name.Find(u'/') >= 0)
+        return name;
+    const CString platform =
+        AfxGetModuleFileName(AfxGetModuleHandleFromAddress(reinterpret_cast<const void*>(&AfxLoadLibrary)));
+    const int slash = platform.ReverseFind(u'/');
+    return slash < 0 ? name : platform.Left(slash + 1) + name;
+}
+
 template <typename Fn>
 Fn Lookup(HMODULE library, const char* name)
 {
@@ -34,7 +46,7 @@ CThemeHelper::CThemeHelper(LPCWSTR library)
 {
     // Every helper holds a reference of its own: a library borrowed from another helper would be
     // unloaded under this one when that helper goes first.
-    m_hLibrary = AfxLoadLibrary(library);
+    m_hLibrary = AfxLoadLibrary(SystemLibraryPath(library));
     m_bLoadedHere = m_hLibrary != nullptr;
     if (!m_hLibrary)
         return;

@@ -13,7 +13,8 @@ using HRESULT = LONG;
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT E_HANDLE = static_cast<HRESULT>(0x80070006);
 
-// The file the library is found under, through the platform's library search.
+// The library's file name. It lives beside the platform library, as the system's libraries live
+// in the system folder.
 inline constexpr const char16_t* kVisualStyleLibrary = u"libdocket-uxtheme.so";
 
 // The combo box's drop-down button and its states.
