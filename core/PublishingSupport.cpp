@@ -8,7 +8,9 @@
 
 bool CreateFolderPath(LPCWSTR path)
 {
-    const CString q(path);
+    // Both separators divide folders here, so a backslash must not end up inside a folder's name.
+    CString q(path);
+    q.Replace(u'\\', kPathSeparator);
     for (int i = 1; i < q.GetLength(); ++i) {
         if (IsPathSeparator(q[i]))
             CreateDirectory(q.Left(i));

@@ -54,6 +54,8 @@ void CSiteStructure::Reset()
     m_root.m_posChild = nullptr;
     m_root.m_strTag.Empty();
     m_root.m_strAttributeText.Empty();
+    // The root's attributes belong to the text that is being replaced as well.
+    m_root.m_attributes.RemoveAll();
 }
 
 CSiteStructure::TagKind CSiteStructure::ParseTag(const CString& tag, CString& name)

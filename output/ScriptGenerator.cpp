@@ -5,6 +5,8 @@
 #include "output/LineWriter.h"
 #include "output/ServerLoaders.h"
 #include "output/TextEscaping.h"
+#include "sources/AccessDatabase.h"
+#include "sources/CsvFileReader.h"
 
 namespace {
 
@@ -134,13 +136,16 @@ CString monthNamesLine(const CString& names)
 
 CString localEventsDeclaration(const CBrindleExtension& s)
 {
-    // The local CSV file and Access table are read into records here; until a reader is
-    // attached, the declaration lists no events.
+    // The local file is read afresh at every call. A file that cannot be read gives no records;
+    // a database error has been shown to the author by the reader.
+    CStringArray records;
     if (s.m_nDataSource == kSourceCsvLocal) {
         const char16_t separator = s.m_strSeparator.IsEmpty() ? u',' : s.m_strSeparator.GetAt(0);
-        return GenerateEventsDeclaration(CStringArray(), separator);
+        ReadCsvFile(s.m_strFileName, records);
+        return GenerateEventsDeclaration(records, separator);
     }
-    return GenerateEventsDeclaration(CStringArray(), u';');
+    ReadAccessTable(s.m_strFileName, s.m_strTable, records);
+    return GenerateEventsDeclaration(records, u';');
 }
 
 CString eventsDeclaration(const CBrindleExtension& s)

@@ -60,17 +60,19 @@ void CArchive::fill()
     m_bufferEnd = m_file->Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
 }
 
-bool CArchive::cannotHold(std::uint64_t count) const
+CArchive::Room CArchive::roomFor(std::uint64_t count) const
 {
     const std::uint64_t buffered = m_bufferEnd - m_bufferPos;
     if (count <= buffered)
-        return false;
+        return Room::enough;
     try {
         const std::uint64_t length = m_file->GetLength();
         const std::uint64_t position = m_file->GetPosition();
-        return position > length || count - buffered > length - position;
+        if (position > length || count - buffered > length - position)
+            return Room::tooLittle;
+        return Room::enough;
     } catch (const CFileException&) {
-        return false;  // not seekable: let the read itself find the end
+        return Room::unknown;  // not seekable: only the reads themselves find the end
     }
 }
 
@@ -95,8 +97,15 @@ UINT CArchive::Read(void* buffer, UINT count)
 
 void CArchive::ReadExact(void* buffer, std::size_t count)
 {
-    if (Read(buffer, static_cast<UINT>(count)) != count)
-        throw CArchiveException(CArchiveException::endOfFile, m_file->GetFilePath());
+    // Read takes a 32-bit count, so longer reads go in pieces.
+    auto* out = static_cast<BYTE*>(buffer);
+    while (count > 0) {
+        const UINT piece = static_cast<UINT>(std::min<std::size_t>(count, 0x40000000));
+        if (Read(out, piece) != piece)
+            throw CArchiveException(CArchiveException::endOfFile, m_file->GetFilePath());
+        out += piece;
+        count -= piece;
+    }
 }
 
 void CArchive::Write(const void* buffer, UINT count)
@@ -235,10 +244,22 @@ CArchive& CArchive::operator>>(CString& s)
     }
 
     const std::uint64_t bytes = length * static_cast<std::uint64_t>(charSize);
-    if (cannotHold(bytes))
+    const Room room = roomFor(bytes);
+    if (room == Room::tooLittle)
         throw CArchiveException(CArchiveException::endOfFile, m_file->GetFilePath());
-    std::vector<BYTE> raw(static_cast<std::size_t>(bytes));
-    ReadExact(raw.data(), raw.size());
+    std::vector<BYTE> raw;
+    if (room == Room::enough) {
+        raw.resize(static_cast<std::size_t>(bytes));
+        ReadExact(raw.data(), raw.size());
+    } else {
+        // A stream cannot tell whether it holds the announced length: let memory grow only with
+        // the bytes that actually arrive.
+        while (raw.size() < bytes) {
+            const std::size_t at = raw.size();
+            raw.resize(at + static_cast<std::size_t>(std::min<std::uint64_t>(bytes - at, kBufferSize)));
+            ReadExact(raw.data() + at, raw.size() - at);
+        }
+    }
 
     if (charSize == 1) {
         s = AnsiToString(reinterpret_cast<const char*>(raw.data()), raw.size());

@@ -53,8 +53,9 @@ private:
     void requireLoading() const;
     void requireStoring() const;
     void fill();
-    // True when the file can tell that fewer than count bytes remain.
-    bool cannotHold(std::uint64_t count) const;
+    // Whether count more bytes can be read, as far as the file can tell.
+    enum class Room { enough, tooLittle, unknown };
+    Room roomFor(std::uint64_t count) const;
 
     CFile* m_file;
     UINT m_mode;

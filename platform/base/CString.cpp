@@ -178,7 +178,8 @@ long long CFormatArg::asSigned() const
 unsigned long long CFormatArg::asUnsigned() const
 {
     switch (m_kind) {
-    case Kind::Signed: return static_cast<unsigned long long>(m_signed);
+    case Kind::Signed:
+        return m_narrow ? static_cast<std::uint32_t>(m_signed) : static_cast<unsigned long long>(m_signed);
     case Kind::Unsigned: return m_unsigned;
     case Kind::Real: return static_cast<unsigned long long>(m_real);
     case Kind::Text: return 0;

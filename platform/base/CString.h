@@ -19,7 +19,7 @@ class CFormatArg {
 public:
     enum class Kind { Signed, Unsigned, Real, Text };
 
-    CFormatArg(int v) : m_kind(Kind::Signed), m_signed(v) {}
+    CFormatArg(int v) : m_kind(Kind::Signed), m_signed(v), m_narrow(true) {}
     CFormatArg(long v) : m_kind(Kind::Signed), m_signed(v) {}
     CFormatArg(long long v) : m_kind(Kind::Signed), m_signed(v) {}
     CFormatArg(unsigned v) : m_kind(Kind::Unsigned), m_unsigned(v) {}
@@ -42,6 +42,8 @@ private:
     unsigned long long m_unsigned = 0;
     double m_real = 0;
     std::u16string_view m_text;
+    // A 32-bit int keeps its width in %u, %x and %X: -1 is FFFFFFFF, not 16 digits.
+    bool m_narrow = false;
 };
 
 class CString {

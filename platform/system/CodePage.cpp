@@ -1,6 +1,7 @@
 #include "platform/system/CodePage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <iconv.h>
@@ -45,6 +46,33 @@ public:
         return out;
     }
 
+    // Converts all of the input to UTF-16LE into out (resized as needed) and returns the number of
+    // code units written. A byte that cannot be converted becomes U+FFFD.
+    std::size_t convertInto(const char* in, std::size_t count, std::u16string& out) const
+    {
+        static_assert(std::endian::native == std::endian::little, "UTF-16LE is written in place");
+        char* src = const_cast<char*>(in);
+        std::size_t left = count;
+        std::size_t used = 0;
+        while (left > 0) {
+            if (out.size() - used < 4)
+                out.resize(out.size() + out.size() / 2 + 16);
+            char* dst = reinterpret_cast<char*>(out.data() + used);
+            std::size_t room = (out.size() - used) * sizeof(char16_t);
+            const std::size_t before = room;
+            const std::size_t r = iconv(m_cd, &src, &left, &dst, &room);
+            used += (before - room) / sizeof(char16_t);
+            if (r != static_cast<std::size_t>(-1) || errno == E2BIG)
+                continue;
+            ++src;
+            --left;
+            if (used == out.size())
+                out.resize(out.size() + 16);
+            out[used++] = u'\uFFFD';
+        }
+        return used;
+    }
+
 private:
     iconv_t m_cd;
 };
@@ -62,11 +90,11 @@ CString AnsiToString(const char* bytes, std::size_t count)
     if (count == 0)
         return {};
     const Converter toUtf16("UTF-16LE", AnsiCodePageName());
-    const std::string utf16 = toUtf16.convert(bytes, count, 1, std::string("\xFD\xFF", 2));
-    std::u16string out(utf16.size() / 2, u'\0');
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(utf16[2 * i]) |
-                                       (static_cast<unsigned char>(utf16[2 * i + 1]) << 8));
+    // iconv writes straight into the result: a byte becomes at most one code unit in the 8-bit
+    // code pages, so the first guess is nearly always the final size.
+    std::u16string out(count, u'\0');
+    std::size_t used = toUtf16.convertInto(bytes, count, out);
+    out.resize(used);
     return CString(std::move(out));
 }
 

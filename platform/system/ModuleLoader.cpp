@@ -1,6 +1,7 @@
 #include "platform/system/ModuleLoader.h"
 
 #include <dlfcn.h>
+#include <filesystem>
 #include <link.h>
 
 namespace {
@@ -21,7 +22,15 @@ DllMainFn entryPoint(void* handle) { return reinterpret_cast<DllMainFn>(dlsym(ha
 
 HMODULE AfxLoadLibrary(LPCWSTR path)
 {
-    const std::string file = CString(path).ToUtf8();
+    // The loader records a path as it was given; an absolute one keeps AfxGetModuleFileName right
+    // after the current folder changes. A bare name is left to the library search.
+    std::string file = CString(path).ToUtf8();
+    if (file.find('/') != std::string::npos) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+        if (!error)
+            file = absolute.lexically_normal().string();
+    }
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();

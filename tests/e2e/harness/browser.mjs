@@ -66,6 +66,7 @@ export function readRows(page, elementId = pageElementId) {
       return {
         day: badge.textContent,
         badgeColor: getComputedStyle(badge).backgroundColor,
+        badgeStyle: badge.getAttribute('style'),
         month: text(row, '.month'),
         title: text(row, '.title'),
         href: link ? link.getAttribute('href') : null,
@@ -81,10 +82,13 @@ export function readRows(page, elementId = pageElementId) {
   }, elementId);
 }
 
-// Elements that only an injected value could have put into the list.
+// Elements and event-handler attributes that only an injected value could have put into the list.
 export function countForeignElements(page, elementId = pageElementId) {
-  return page.evaluate(
-    (id) => document.getElementById(id).querySelectorAll('img, script, iframe, svg, object, embed, style').length,
-    elementId,
-  );
+  return page.evaluate((id) => {
+    const root = document.getElementById(id);
+    const foreign = root.querySelectorAll('img, script, iframe, svg, object, embed, style, b').length;
+    const handlers = [...root.querySelectorAll('*')]
+      .filter((node) => [...node.attributes].some((attribute) => attribute.name.startsWith('on'))).length;
+    return foreign + handlers;
+  }, elementId);
 }

@@ -1,0 +1,391 @@
+#include "host/Brindle.h"
+
+#include "host/AtomicFile.h"
+#include "host/ExtensionLibrary.h"
+#include "host/ExtensionRecord.h"
+#include "host/HostError.h"
+#include "host/ObjectRecord.h"
+#include "host/Project.h"
+#include "host/Publisher.h"
+#include "platform/base/Exceptions.h"
+#include "platform/ui/CBitmap.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/Gdi.h"
+
+#include <charconv>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+// The default publish folders of a new project: extension, '|', sub-folder.
+const std::vector<CString> kDefaultPublishFolders = {
+    u"jpg|images", u"jpeg|images", u"png|images", u"gif|images", u"svg|images", u"csv|data",
+};
+
+constexpr int kDefaultDrawWidth = 200;
+constexpr int kDefaultDrawHeight = 100;
+
+// The parsed command line of one command: positional arguments and the values of its options.
+struct Arguments {
+    std::vector<std::string> positional;
+    std::optional<std::string> output;  // -o
+    std::optional<std::string> size;    // --size
+    std::optional<std::string> bitmap;  // --bitmap
+    bool force = false;
+    bool help = false;
+};
+
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* help;
+    std::vector<std::string> options;  // those it accepts besides --help
+    int (*run)(const Arguments&, std::ostream&);
+};
+
+// The module of the running command line, loaded when a command first needs it.
+std::string g_modulePath;
+std::unique_ptr<CExtensionLibrary> g_library;
+
+CExtensionLibrary& library()
+{
+    if (!g_library)
+        g_library = std::make_unique<CExtensionLibrary>(g_modulePath.empty() ? CExtensionLibrary::DefaultPath()
+                                                                             : g_modulePath);
+    return *g_library;
+}
+
+// Unloads the module when the command line is done; its objects are gone by then.
+struct SessionEnd {
+    ~SessionEnd()
+    {
+        g_library.reset();
+        g_modulePath.clear();
+    }
+};
+
+// Reports damage with the file's name; the file itself is not touched.
+template <typename Fn>
+auto onProject(const std::string& path, Fn&& fn)
+{
+    try {
+        return fn();
+    } catch (const CArchiveException&) {
+        throw HostError(path + ": the project file is damaged: a record cannot be read");
+    } catch (const HostError& error) {
+        const std::string what = error.what();
+        if (what.rfind(path + ":", 0) == 0)
+            throw;
+        throw HostError(path + ": " + what);
+    }
+}
+
+void requireCount(const Arguments& args, std::size_t count, const char* what)
+{
+    if (args.positional.size() < count)
+        throw UsageError(std::string("missing ") + what);
+    if (args.positional.size() > count)
+        throw UsageError("unexpected argument '" + args.positional[count] + "'");
+}
+
+const PlacedObject& firstObject(const CProject& project, const std::string& path)
+{
+    if (project.m_objects.empty())
+        throw HostError(path + ": the project holds no object");
+    return project.m_objects.front();
+}
+
+int runNew(const Arguments& args, std::ostream&)
+{
+    requireCount(args, 1, "project file");
+    const std::string& path = args.positional[0];
+    if (!args.force && std::filesystem::exists(path))
+        throw HostError(path + ": already exists (use --force to replace it)");
+    auto object = library().CreateObject();
+    object->SetID(1);
+    CProject project;
+    project.m_publishFolders = kDefaultPublishFolders;
+    project.m_objects.push_back({1, StoreObject(*object)});
+    project.Save(path);
+    return 0;
+}
+
+int runShow(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 1, "project file");
+    const std::string& path = args.positional[0];
+    const CProject project = CProject::Load(path);
+    onProject(path, [&] {
+        for (const PlacedObject& placed : project.m_objects) {
+            if (project.m_objects.size() > 1)
+                out << "[object " << placed.id << "]\n";
+            out << ExtensionRecord::Decode(placed.record).Show();
+        }
+        return 0;
+    });
+    return 0;
+}
+
+int runSet(const Arguments& args, std::ostream&)
+{
+    if (args.positional.size() < 2)
+        throw UsageError(args.positional.empty() ? "missing project file" : "missing name=value");
+    const std::string& path = args.positional[0];
+    CProject project = CProject::Load(path);
+    PlacedObject& placed = const_cast<PlacedObject&>(firstObject(project, path));
+    ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
+    for (std::size_t i = 1; i < args.positional.size(); ++i)
+        record.Assign(args.positional[i]);
+    // The object reads the new record and writes it again, so the file holds what the module made of it.
+    PlacedObject changed{placed.id, record.Encode()};
+    auto object = OpenObject(library(), project, changed);
+    placed.record = StoreObject(*object);
+    project.Save(path);
+    return 0;
+}
+
+int runSite(const Arguments& args, std::ostream&)
+{
+    requireCount(args, 2, args.positional.empty() ? "project file" : "site structure file");
+    const std::string& path = args.positional[0];
+    CProject project = CProject::Load(path);
+    project.m_strSiteStructure = CString::FromUtf8(ReadWholeFile(args.positional[1]));
+    onProject(path, [&] {
+        for (PlacedObject& placed : project.m_objects) {
+            auto object = OpenObject(library(), project, placed);
+            placed.record = StoreObject(*object);
+        }
+        return 0;
+    });
+    project.Save(path);
+    return 0;
+}
+
+int runBreakpoint(const Arguments& args, std::ostream&)
+{
+    requireCount(args, 2, args.positional.empty() ? "project file" : "breakpoint");
+    const std::string& path = args.positional[0];
+    const std::string& text = args.positional[1];
+    int breakpoint = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), breakpoint);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw UsageError("breakpoint '" + text + "' is not a decimal integer");
+    CProject project = CProject::Load(path);
+    onProject(path, [&] {
+        for (PlacedObject& placed : project.m_objects) {
+            auto object = OpenObject(library(), project, placed);
+            object->LoadBreakpointData(breakpoint, 0);
+            placed.record = StoreObject(*object);
+        }
+        return 0;
+    });
+    project.Save(path);
+    return 0;
+}
+
+int runPublish(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 1, "project file");
+    if (!args.output)
+        throw UsageError("missing -o FOLDER");
+    const std::string& path = args.positional[0];
+    const CProject project = CProject::Load(path);
+    out << onProject(path, [&] { return PublishProject(library(), project, path, *args.output); }) << "\n";
+    return 0;
+}
+
+std::pair<int, int> parseSize(const std::string& text)
+{
+    const std::size_t x = text.find('x');
+    int width = 0;
+    int height = 0;
+    const auto number = [](std::string_view part, int& value) {
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        return !part.empty() && error == std::errc() && end == part.data() + part.size() && value > 0 &&
+               value <= 10000;
+    };
+    if (x == std::string::npos || !number(std::string_view(text).substr(0, x), width) ||
+        !number(std::string_view(text).substr(x + 1), height))
+        throw UsageError("size '" + text + "' is not WIDTHxHEIGHT (1 to 10000 pixels each)");
+    return {width, height};
+}
+
+int runDraw(const Arguments& args, std::ostream&)
+{
+    requireCount(args, 1, "project file");
+    if (!args.output)
+        throw UsageError("missing -o PNG");
+    const auto [width, height] = args.size ? parseSize(*args.size) : std::pair{kDefaultDrawWidth, kDefaultDrawHeight};
+    const std::string& path = args.positional[0];
+    const CProject project = CProject::Load(path);
+    auto object = onProject(path, [&] { return OpenObject(library(), project, firstObject(project, path)); });
+
+    CDC dc;
+    CBitmap canvas;
+    if (!dc.CreateCompatibleDC(nullptr) || !canvas.CreateCompatibleBitmap(&dc, width, height))
+        throw HostError("cannot make a canvas of " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
+    CBitmap* previous = dc.SelectObject(&canvas);
+    RECT rect{0, 0, width, height};
+    dc.FillSolidRect(&rect, RGB(255, 255, 255));
+    object->Move(&rect);
+    object->Draw(dc.GetSafeHdc(), &rect);
+    dc.SelectObject(previous);
+    if (!SaveBitmapFile(canvas, CString::FromUtf8(*args.output)))
+        throw HostError(*args.output + ": cannot write the picture");
+    return 0;
+}
+
+int runInfo(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 0, "");
+    CExtensionLibrary& lib = library();
+    auto object = lib.CreateObject();
+    out << "toolbar-text=" << lib.ToolbarText().ToUtf8() << "\n";
+    out << "description=" << lib.Description().ToUtf8() << "\n";
+    out << "version=" << object->GetVersion() << "\n";
+    if (args.bitmap) {
+        HBITMAP bitmap = lib.ToolbarBitmap();
+        if (!bitmap)
+            throw HostError("the module has no toolbar bitmap");
+        const bool saved = SaveBitmapFile(bitmap, CString::FromUtf8(*args.bitmap));
+        DeleteObject(bitmap);
+        if (!saved)
+            throw HostError(*args.bitmap + ": cannot write the picture");
+    }
+    return 0;
+}
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table = {
+        {"new", "brindle new FILE [--force]",
+         "Creates a project holding one event list with its default settings.\n"
+         "  --force   replace FILE if it exists\n",
+         {"--force"}, runNew},
+        {"show", "brindle show FILE",
+         "Prints every setting of the event list as name=value, in the order of its record.\n"
+         "Colours are shown as #RRGGBB (red first). The database password is shown masked.\n",
+         {}, runShow},
+        {"set", "brindle set FILE NAME=VALUE...",
+         "Changes settings, with the names and value forms that show prints. Integers are decimal;\n"
+         "a colour is #RRGGBB or its decimal 0x00BBGGRR value. m_arrEvents[i]=TEXT replaces event i,\n"
+         "or appends one when i is the number of events; m_arrEvents= empties the list.\n"
+         "m_mapBreakpointData[KEY]=VALUE sets one pair; m_mapBreakpointData= empties the map.\n",
+         {}, runSet},
+        {"site", "brindle site FILE SITE.txt",
+         "Stores the site structure text (UTF-8) and hands it to the objects.\n", {}, runSite},
+        {"breakpoint", "brindle breakpoint FILE N",
+         "Announces breakpoint N to the objects; each shows the font size it keeps for N.\n", {}, runBreakpoint},
+        {"publish", "brindle publish FILE -o FOLDER",
+         "Writes FOLDER/index.html (index.php when events are read on the server) and copies the\n"
+         "objects' files into the publish sub-folders. Prints the path of the page.\n",
+         {"-o"}, runPublish},
+        {"draw", "brindle draw FILE -o PNG [--size WxH]",
+         "Draws the first object's design-time placeholder into a PNG picture (default 200x100).\n",
+         {"-o", "--size"}, runDraw},
+        {"info", "brindle info [--bitmap PNG]",
+         "Prints the module's toolbar text, description and version.\n"
+         "  --bitmap PNG   also writes the toolbar bitmap\n",
+         {"--bitmap"}, runInfo},
+    };
+    return table;
+}
+
+std::string overview()
+{
+    std::string text = "usage: brindle [--module FILE] COMMAND [ARGS]\n\n"
+                       "Keeps projects with event lists and publishes them through the Docket module\n"
+                       "(Docket.ubrx beside the program, or --module FILE).\n\ncommands:\n";
+    for (const Command& command : commands())
+        text += "  " + std::string(command.usage) + "\n";
+    text += "\n'brindle COMMAND --help' describes one command.\n";
+    return text;
+}
+
+Arguments parseArguments(const Command& command, const std::vector<std::string>& args, std::size_t first)
+{
+    Arguments parsed;
+    bool optionsEnded = false;
+    const auto accepts = [&](const std::string& option) {
+        return std::find(command.options.begin(), command.options.end(), option) != command.options.end();
+    };
+    for (std::size_t i = first; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (!accepts(arg)) {
+            throw UsageError(std::string(command.name) + ": unknown option '" + arg + "'");
+        } else if (arg == "--force") {
+            parsed.force = true;
+        } else {
+            if (i + 1 >= args.size())
+                throw UsageError(std::string(command.name) + ": " + arg + " needs a value");
+            std::optional<std::string>& slot = arg == "-o" ? parsed.output : arg == "--size" ? parsed.size : parsed.bitmap;
+            slot = args[++i];
+        }
+    }
+    return parsed;
+}
+
+}  // namespace
+
+int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    const Command* command = nullptr;
+    const SessionEnd sessionEnd;
+    try {
+        std::size_t i = 0;
+        for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+            if (args[i] == "--help") {
+                out << overview();
+                return 0;
+            }
+            if (args[i] != "--module")
+                throw UsageError("unknown option '" + args[i] + "'");
+            if (++i >= args.size())
+                throw UsageError("--module needs a file");
+            g_modulePath = args[i];
+        }
+        if (i >= args.size())
+            throw UsageError("missing command");
+        if (args[i] == "help") {
+            out << overview();
+            return 0;
+        }
+        for (const Command& candidate : commands()) {
+            if (args[i] == candidate.name)
+                command = &candidate;
+        }
+        if (!command)
+            throw UsageError("unknown command '" + args[i] + "'");
+        const Arguments parsed = parseArguments(*command, args, i + 1);
+        if (parsed.help) {
+            out << "usage: " << command->usage << "\n\n" << command->help;
+            return 0;
+        }
+        return command->run(parsed, out);
+    } catch (const UsageError& error) {
+        err << "brindle: " << error.what() << "\n";
+        err << "Try 'brindle " << (command ? std::string(command->name) + " " : std::string()) << "--help'.\n";
+        return 2;
+    } catch (const HostError& error) {
+        err << "brindle: " << error.what() << "\n";
+        return 1;
+    } catch (const CException& error) {
+        err << "brindle: " << error.GetErrorMessage().ToUtf8() << "\n";
+        return 1;
+    } catch (const std::exception& error) {
+        err << "brindle: " << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,7 @@
+#pragma once
+// CRC-32 (the polynomial of zip and PNG), to tell a damaged project file from a sound one.
+
+#include <cstddef>
+#include <cstdint>
+
+std::uint32_t Crc32(const void* data, std::size_t size);

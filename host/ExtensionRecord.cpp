@@ -1,0 +1,292 @@
+#include "host/ExtensionRecord.h"
+
+#include "host/HostError.h"
+#include "platform/archive/CArchive.h"
+#include "platform/archive/CFile.h"
+#include "platform/base/Exceptions.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr std::array<RecordItem, 36> kItems = {{
+    {"m_nID", ItemKind::Integer},
+    {"m_nDataSource", ItemKind::Integer},
+    {"m_strFileName", ItemKind::Text},
+    {"m_strSeparator", ItemKind::Text},
+    {"m_strMySqlDatabase", ItemKind::Text},
+    {"m_strMySqlPassword", ItemKind::Text},
+    {"m_strMySqlServer", ItemKind::Text},
+    {"m_strMySqlTable", ItemKind::Text},
+    {"m_strMySqlUsername", ItemKind::Text},
+    {"m_strUrl", ItemKind::Text},
+    {"m_nFontSize", ItemKind::Integer},
+    {"m_strFontFamily", ItemKind::Text},
+    {"m_strMonthNames", ItemKind::Text},
+    {"m_crBorder", ItemKind::Color},
+    {"m_nTitleFontSize", ItemKind::Integer},
+    {"m_nMonthFontSize", ItemKind::Integer},
+    {"m_nBadgeFontSize", ItemKind::Integer},
+    {"m_nReserved", ItemKind::Integer},
+    {"m_nBorderWidth", ItemKind::Integer},
+    {"m_nBorderRadius", ItemKind::Integer},
+    {"m_nLeftBorderWidth", ItemKind::Integer},
+    {"m_strTable", ItemKind::Text},
+    {"m_strReserved", ItemKind::Text},
+    {"m_strMySqlFilter", ItemKind::Text},
+    {"m_nDisplayMode", ItemKind::Integer},
+    {"m_nBreakpoint", ItemKind::Integer},
+    {"m_crBackground", ItemKind::Color},
+    {"m_crStripedBackground", ItemKind::Color},
+    {"m_crBadgeText", ItemKind::Color},
+    {"m_crBadgeBackground", ItemKind::Color},
+    {"m_crText", ItemKind::Color},
+    {"m_nPaddingX", ItemKind::Integer},
+    {"m_nPaddingY", ItemKind::Integer},
+    {"m_nDateColumnWidth", ItemKind::Integer},
+    {"m_arrEvents", ItemKind::TextList},
+    {"m_mapBreakpointData", ItemKind::TextMap},
+}};
+
+constexpr std::size_t kDataSourceItem = 1;
+
+std::optional<std::size_t> findItem(std::string_view name)
+{
+    for (std::size_t i = 0; i < kItems.size(); ++i) {
+        if (name == kItems[i].name)
+            return i;
+    }
+    return std::nullopt;
+}
+
+template <typename T>
+std::optional<T> parseDecimal(std::string_view text)
+{
+    T value{};
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<DWORD> parseColor(std::string_view text)
+{
+    if (text.size() == 7 && text[0] == '#') {
+        unsigned rgb = 0;
+        const auto [end, error] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
+        if (error != std::errc() || end != text.data() + 7)
+            return std::nullopt;
+        // The text is red first; the value holds red in its lowest byte.
+        return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    }
+    return parseDecimal<DWORD>(text);
+}
+
+[[noreturn]] void wrongForm(std::string_view name, std::string_view value, std::string_view expected)
+{
+    throw UsageError(std::string(name) + ": '" + std::string(value) + "' is not " + std::string(expected));
+}
+
+}  // namespace
+
+std::span<const RecordItem> RecordItems()
+{
+    return kItems;
+}
+
+std::string FormatColorValue(DWORD color)
+{
+    if (color > 0xFFFFFF)
+        return std::to_string(color);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    return text;
+}
+
+ExtensionRecord ExtensionRecord::Decode(const std::vector<BYTE>& bytes)
+{
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    ExtensionRecord record;
+    ar >> record.m_version;
+    record.m_values.resize(kItems.size());
+    for (std::size_t i = 0; i < kItems.size(); ++i) {
+        ItemValue& value = record.m_values[i];
+        switch (kItems[i].kind) {
+        case ItemKind::Integer:
+        case ItemKind::Color: ar >> value.number; break;
+        case ItemKind::Text: ar >> value.text; break;
+        case ItemKind::TextList: {
+            const std::uint64_t count = ar.ReadCount();
+            for (std::uint64_t n = 0; n < count; ++n) {
+                CString item;
+                ar >> item;
+                value.list.push_back(item);
+            }
+            break;
+        }
+        case ItemKind::TextMap: {
+            const std::uint64_t count = ar.ReadCount();
+            for (std::uint64_t n = 0; n < count; ++n) {
+                CString key;
+                CString text;
+                ar >> key >> text;
+                value.map.emplace_back(key, text);
+            }
+            break;
+        }
+        }
+    }
+    BYTE extra = 0;
+    if (ar.Read(&extra, 1) != 0)
+        throw CArchiveException(CArchiveException::badSchema);
+    return record;
+}
+
+std::vector<BYTE> ExtensionRecord::Encode() const
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << m_version;
+        for (std::size_t i = 0; i < kItems.size(); ++i) {
+            const ItemValue& value = m_values.at(i);
+            switch (kItems[i].kind) {
+            case ItemKind::Integer:
+            case ItemKind::Color: ar << value.number; break;
+            case ItemKind::Text: ar << value.text; break;
+            case ItemKind::TextList:
+                ar.WriteCount(value.list.size());
+                for (const CString& item : value.list)
+                    ar << item;
+                break;
+            case ItemKind::TextMap:
+                ar.WriteCount(value.map.size());
+                for (const auto& [key, text] : value.map)
+                    ar << key << text;
+                break;
+            }
+        }
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+std::string ExtensionRecord::Show() const
+{
+    std::string out;
+    for (std::size_t i = 0; i < kItems.size(); ++i) {
+        const std::string name = kItems[i].name;
+        const ItemValue& value = m_values.at(i);
+        switch (kItems[i].kind) {
+        case ItemKind::Integer:
+            out += name + "=" + std::to_string(static_cast<LONG>(value.number)) + "\n";
+            break;
+        case ItemKind::Color: out += name + "=" + FormatColorValue(value.number) + "\n"; break;
+        case ItemKind::Text:
+            // A password is never shown; whether one is set is.
+            if (name == "m_strMySqlPassword" && !value.text.IsEmpty())
+                out += name + "=********\n";
+            else
+                out += name + "=" + value.text.ToUtf8() + "\n";
+            break;
+        case ItemKind::TextList:
+            for (std::size_t n = 0; n < value.list.size(); ++n)
+                out += name + "[" + std::to_string(n) + "]=" + value.list[n].ToUtf8() + "\n";
+            break;
+        case ItemKind::TextMap:
+            for (const auto& [key, text] : value.map)
+                out += name + "[" + key.ToUtf8() + "]=" + text.ToUtf8() + "\n";
+            break;
+        }
+    }
+    return out;
+}
+
+void ExtensionRecord::Assign(const std::string& assignment)
+{
+    const std::size_t bracket = assignment.find('[');
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string::npos)
+        throw UsageError("'" + assignment + "' is not of the form name=value");
+
+    // name[index]=value for the list and the map; the key of a map may hold '=' but not "]=".
+    if (bracket != std::string::npos && bracket < equals) {
+        const std::string name = assignment.substr(0, bracket);
+        const std::size_t close = assignment.find("]=", bracket);
+        const auto item = findItem(name);
+        if (close == std::string::npos || !item)
+            throw UsageError("'" + assignment.substr(0, equals) + "' is not a setting");
+        const std::string index = assignment.substr(bracket + 1, close - bracket - 1);
+        const CString value = CString::FromUtf8(assignment.substr(close + 2));
+        ItemValue& target = m_values.at(*item);
+        if (kItems[*item].kind == ItemKind::TextList) {
+            const auto position = parseDecimal<std::size_t>(index);
+            if (!position)
+                wrongForm(name + "[]", index, "an event index");
+            if (*position > target.list.size())
+                throw UsageError(name + "[" + index + "]: the list has " + std::to_string(target.list.size()) +
+                                 " events; an index may be at most that count");
+            if (*position == target.list.size())
+                target.list.push_back(value);
+            else
+                target.list[*position] = value;
+            return;
+        }
+        if (kItems[*item].kind == ItemKind::TextMap) {
+            const CString key = CString::FromUtf8(index);
+            const auto found = std::find_if(target.map.begin(), target.map.end(),
+                                            [&](const auto& pair) { return pair.first == key; });
+            if (found != target.map.end())
+                found->second = value;
+            else
+                target.map.emplace_back(key, value);
+            return;
+        }
+        throw UsageError("'" + assignment.substr(0, equals) + "' is not a setting");
+    }
+
+    const std::string name = assignment.substr(0, equals);
+    const std::string value = assignment.substr(equals + 1);
+    const auto item = findItem(name);
+    if (!item)
+        throw UsageError("'" + name + "' is not a setting");
+    ItemValue& target = m_values.at(*item);
+    switch (kItems[*item].kind) {
+    case ItemKind::Integer: {
+        const auto number = parseDecimal<LONG>(value);
+        if (!number)
+            wrongForm(name, value, "a decimal integer");
+        target.number = static_cast<DWORD>(*number);
+        return;
+    }
+    case ItemKind::Color: {
+        const auto color = parseColor(value);
+        if (!color)
+            wrongForm(name, value, "a colour (#RRGGBB or the decimal 0x00BBGGRR value)");
+        target.number = *color;
+        return;
+    }
+    case ItemKind::Text: target.text = CString::FromUtf8(value); return;
+    case ItemKind::TextList:
+    case ItemKind::TextMap:
+        // Only the empty value applies to the whole container: it empties it.
+        if (!value.empty())
+            wrongForm(name, value, "empty (use " + name + "[index]=value for one entry)");
+        target.list.clear();
+        target.map.clear();
+        return;
+    }
+}
+
+int ExtensionRecord::DataSource() const
+{
+    return static_cast<LONG>(m_values.at(kDataSourceItem).number);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// ExtensionRecord: the event-list object's record in a project, decoded item by item. The record
+// layout is the module's published archive format; the host reads and writes it to show and
+// change settings without going through the property sheet.
+
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class ItemKind { Integer, Color, Text, TextList, TextMap };
+
+struct RecordItem {
+    const char* name;
+    ItemKind kind;
+};
+
+// Items 2 to 37 of the record, in record order (item 1 is the version).
+std::span<const RecordItem> RecordItems();
+
+struct ItemValue {
+    DWORD number = 0;  // Integer (as its 32 bits) and Color
+    CString text;
+    std::vector<CString> list;
+    std::vector<std::pair<CString, CString>> map;  // in archive order
+};
+
+class ExtensionRecord {
+public:
+    // Throws CArchiveException for a short or damaged record, or one with bytes left over.
+    static ExtensionRecord Decode(const std::vector<BYTE>& bytes);
+    std::vector<BYTE> Encode() const;
+
+    // Every item as name=value lines, in record order (UTF-8, LF line ends).
+    std::string Show() const;
+    // Applies one "name=value" assignment as Show prints it; throws UsageError for an unknown
+    // name, a value of the wrong form or an event index beyond the end of the list.
+    void Assign(const std::string& assignment);
+
+    int DataSource() const;
+
+    LONG m_version = 100;
+    std::vector<ItemValue> m_values;  // parallel to RecordItems()
+};
+
+// Colour text: '#' and six upper-case hexadecimal digits, red first; values with a high byte are
+// shown in decimal so that nothing is lost.
+std::string FormatColorValue(DWORD color);

@@ -1,0 +1,16 @@
+#pragma once
+// The host's errors: a usage error (exit status 2) and any other failure (exit status 1). The
+// message is one line, shown after the program's name.
+
+#include <stdexcept>
+#include <string>
+
+class HostError : public std::runtime_error {
+public:
+    explicit HostError(const std::string& message) : std::runtime_error(message) {}
+};
+
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};

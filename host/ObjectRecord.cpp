@@ -1,0 +1,38 @@
+#include "host/ObjectRecord.h"
+
+#include "host/HostError.h"
+#include "platform/archive/CArchive.h"
+#include "platform/archive/CFile.h"
+#include "platform/base/CStringArray.h"
+#include "platform/base/Exceptions.h"
+
+CExtensionLibrary::ObjectPtr OpenObject(const CExtensionLibrary& library, const CProject& project,
+                                        const PlacedObject& placed)
+{
+    auto object = library.CreateObject();
+    try {
+        CMemFile file(placed.record);
+        CArchive ar(&file, CArchive::load);
+        object->Serialize(ar);
+    } catch (const CArchiveException&) {
+        throw HostError("the project file is damaged: the record of object " + std::to_string(placed.id) +
+                        " cannot be read");
+    }
+    object->SetSiteStructure(project.m_strSiteStructure);
+    CStringArray folders;
+    for (const CString& folder : project.m_publishFolders)
+        folders.Add(folder);
+    object->SetPublishFolders(folders);
+    return object;
+}
+
+std::vector<BYTE> StoreObject(IExtensionObject& object)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}

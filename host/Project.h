@@ -1,0 +1,33 @@
+#pragma once
+// CProject: a brindle project file. It holds the site structure text, the publish-folder list and
+// one record per placed object, each the bytes that the object's Serialize wrote. The layout is
+// described in docs/project-file.md.
+
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+
+#include <string>
+#include <vector>
+
+struct PlacedObject {
+    LONG id = 0;               // the host's object number; the page element is "docket<id>"
+    std::vector<BYTE> record;  // what the object's Serialize wrote
+};
+
+class CProject {
+public:
+    static constexpr DWORD kVersion = 1;
+
+    // Throws HostError naming the file when it cannot be read or is damaged.
+    static CProject Load(const std::string& path);
+    // Writes a new file and renames it over path, so a failure leaves the old file as it was.
+    void Save(const std::string& path) const;
+
+    std::vector<BYTE> Encode() const;
+    // Throws HostError ("the project file is damaged: ...") without naming a file.
+    static CProject Decode(const std::string& bytes);
+
+    CString m_strSiteStructure;
+    std::vector<CString> m_publishFolders;
+    std::vector<PlacedObject> m_objects;
+};

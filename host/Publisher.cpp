@@ -1,0 +1,156 @@
+#include "host/Publisher.h"
+
+#include "host/AtomicFile.h"
+#include "host/ExtensionRecord.h"
+#include "host/HostError.h"
+#include "host/ObjectRecord.h"
+#include "platform/base/CStringArray.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sources whose events generated PHP reads on the web server.
+bool readsOnServer(int dataSource)
+{
+    return dataSource == 1 || dataSource == 2 || dataSource == 4;
+}
+
+std::string escapeHtml(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// A sub-folder from the project's list must stay inside the publish folder.
+fs::path checkedSubFolder(const std::string& subFolder)
+{
+    std::string normal = subFolder;
+    std::replace(normal.begin(), normal.end(), '\\', '/');
+    const fs::path path(normal);
+    if (path.is_absolute())
+        throw HostError("publish folder '" + subFolder + "' is absolute; it must lie inside the publish folder");
+    for (const fs::path& part : path) {
+        if (part == "..")
+            throw HostError("publish folder '" + subFolder + "' leads out of the publish folder");
+    }
+    return path;
+}
+
+struct Asset {
+    fs::path source;
+    fs::path target;
+};
+
+struct ObjectOutput {
+    CString css;
+    CString header;
+    CString html;
+    std::vector<Asset> assets;
+};
+
+CString withElementId(CString text, const CString& id)
+{
+    text.Replace(u"$ID$", id);
+    return text;
+}
+
+}  // namespace
+
+std::string PublishSubFolder(const std::vector<CString>& folders, const std::string& file)
+{
+    std::string extension = fs::path(file).extension().string();
+    if (extension.empty())
+        return {};
+    CString wanted = CString::FromUtf8(extension);
+    wanted.Remove(u'.');
+    wanted.MakeLower();
+    std::string result;
+    for (const CString& entry : folders) {
+        const int bar = entry.Find(u'|');
+        CString key = bar < 0 ? entry : entry.Left(bar);
+        key.MakeLower();
+        if (key == wanted)
+            result = bar < 0 ? std::string() : entry.Mid(bar + 1).ToUtf8();
+    }
+    return result;
+}
+
+std::string PublishProject(const CExtensionLibrary& library, const CProject& project, const std::string& projectPath,
+                           const std::string& folder)
+{
+    const fs::path root(folder);
+    const fs::path projectFolder = fs::path(projectPath).parent_path();
+    CStringArray fonts;
+    bool serverSide = false;
+    std::vector<ObjectOutput> outputs;
+
+    for (const PlacedObject& placed : project.m_objects) {
+        serverSide = serverSide || readsOnServer(ExtensionRecord::Decode(placed.record).DataSource());
+        auto object = OpenObject(library, project, placed);
+        const CString id = CString::FromUtf8("docket" + std::to_string(placed.id));
+        ObjectOutput output;
+        output.html = withElementId(object->GetHtml(u""), id);
+        output.css = withElementId(object->GetCSS(), id);
+        output.header = withElementId(object->GetHeaderHtml(), id);
+        object->IncludeFonts(fonts);
+        for (int i = 0; i < object->GetAssetCount(); ++i) {
+            const std::string name = object->GetAssetFileName(i).ToUtf8();
+            if (name.empty())
+                continue;
+            fs::path source(name);
+            if (source.is_relative())
+                source = projectFolder / source;
+            if (!fs::is_regular_file(source))
+                throw HostError(source.string() + ": the object's file is missing, so it cannot be published");
+            const fs::path sub = checkedSubFolder(PublishSubFolder(project.m_publishFolders, name));
+            output.assets.push_back({source, root / sub / source.filename()});
+        }
+        outputs.push_back(std::move(output));
+    }
+
+    std::error_code error;
+    fs::create_directories(root, error);
+    if (error)
+        throw HostError(folder + ": " + error.message());
+    for (const ObjectOutput& output : outputs) {
+        for (const Asset& asset : output.assets) {
+            fs::create_directories(asset.target.parent_path(), error);
+            if (!error)
+                fs::copy_file(asset.source, asset.target, fs::copy_options::overwrite_existing, error);
+            if (error)
+                throw HostError(asset.target.string() + ": " + error.message());
+        }
+    }
+
+    CString page = u"<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+                   u"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n";
+    page += u"<title>" + CString::FromUtf8(escapeHtml(fs::path(projectPath).stem().string())) + u"</title>\r\n";
+    CString css;
+    for (const ObjectOutput& output : outputs)
+        css += output.css;
+    if (!css.IsEmpty())
+        page += u"<style>\r\n" + css + u"</style>\r\n";
+    for (const ObjectOutput& output : outputs)
+        page += output.header;
+    page += u"</head>\r\n<body>\r\n";
+    for (const ObjectOutput& output : outputs)
+        page += output.html;
+    page += u"</body>\r\n</html>\r\n";
+
+    const fs::path pagePath = root / (serverSide ? "index.php" : "index.html");
+    WriteFileAtomically(pagePath.string(), page.ToUtf8());
+    return pagePath.string();
+}

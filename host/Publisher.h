@@ -1,0 +1,17 @@
+#pragma once
+// Publishing a project: one page with every placed object's stylesheet, script block and
+// container, and the objects' assets copied into the publish sub-folders.
+
+#include "host/ExtensionLibrary.h"
+#include "host/Project.h"
+
+#include <string>
+
+// Writes the page into folder and returns its path: index.php when an object reads its events on
+// the server, else index.html. projectPath locates relative asset paths. Throws HostError.
+std::string PublishProject(const CExtensionLibrary& library, const CProject& project,
+                           const std::string& projectPath, const std::string& folder);
+
+// The publish sub-folder for a file: the last entry "extension|folder" whose extension matches the
+// file's (without its dot, case-insensitive); empty when none does.
+std::string PublishSubFolder(const std::vector<CString>& folders, const std::string& file);

@@ -1,0 +1,346 @@
+#include "platform/archive/CArchive.h"
+#include "platform/archive/CFile.h"
+#include "platform/base/CMapStringToString.h"
+#include "platform/base/CStringArray.h"
+#include "platform/base/Exceptions.h"
+
+#include "tests/support/CStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The largest single request made of operator new, so that a test can tell that a bogus length in
+// an archive did not make the reader reserve memory for it.
+namespace {
+std::atomic<std::size_t> g_largestRequest{0};
+}
+
+void* operator new(std::size_t size)
+{
+    std::size_t seen = g_largestRequest.load();
+    while (size > seen && !g_largestRequest.compare_exchange_weak(seen, size)) {
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+Bytes stored(const std::function<void(CArchive&)>& write)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        write(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+CString loadString(Bytes bytes)
+{
+    CMemFile file(std::move(bytes));
+    CArchive ar(&file, CArchive::load);
+    CString s;
+    ar >> s;
+    return s;
+}
+
+Bytes concat(Bytes head, const Bytes& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+// The UTF-16 units of text, little-endian.
+Bytes unitsOf(const CString& text)
+{
+    Bytes out;
+    for (const char16_t u : text.str()) {
+        out.push_back(static_cast<BYTE>(u));
+        out.push_back(static_cast<BYTE>(u >> 8));
+    }
+    return out;
+}
+
+// A text of n units that differ from one another, so a shifted or dropped unit shows.
+CString textOfLength(int n)
+{
+    std::u16string s(static_cast<std::size_t>(n), u'\0');
+    for (int i = 0; i < n; ++i)
+        s[static_cast<std::size_t>(i)] = static_cast<char16_t>(u'A' + i % 26 + (i % 7) * 0x100);
+    return CString(s);
+}
+
+}  // namespace
+
+TEST(ArchiveEncoding, IntegersAreLittleEndian)
+{
+    const Bytes bytes = stored([](CArchive& ar) {
+        ar << static_cast<LONG>(100) << static_cast<LONG>(-2) << static_cast<DWORD>(0x01020304)
+           << static_cast<WORD>(0xBEEF) << static_cast<BYTE>(0x7F);
+    });
+    EXPECT_EQ(bytes, (Bytes{0x64, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0xEF, 0xBE, 0x7F}));
+
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    LONG a = 0, b = 0;
+    DWORD c = 0;
+    WORD d = 0;
+    BYTE e = 0;
+    ar >> a >> b >> c >> d >> e;
+    EXPECT_EQ(a, 100);
+    EXPECT_EQ(b, -2);
+    EXPECT_EQ(c, 0x01020304u);
+    EXPECT_EQ(d, 0xBEEF);
+    EXPECT_EQ(e, 0x7F);
+}
+
+TEST(ArchiveEncoding, StringLengthPrefixAtEachBoundary)
+{
+    struct Case {
+        int length;
+        Bytes prefix;  // marker and length, before the units
+    };
+    const Case cases[] = {
+        {0, {0xFF, 0xFE, 0xFF, 0x00}},
+        {1, {0xFF, 0xFE, 0xFF, 0x01}},
+        {254, {0xFF, 0xFE, 0xFF, 0xFE}},
+        {255, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x00}},
+        {256, {0xFF, 0xFE, 0xFF, 0xFF, 0x00, 0x01}},
+        {0xFFFD, {0xFF, 0xFE, 0xFF, 0xFF, 0xFD, 0xFF}},
+        {0xFFFE, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+        {0xFFFF, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {0x10000, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const CString text = textOfLength(c.length);
+        const Bytes bytes = stored([&](CArchive& ar) { ar << text; });
+        EXPECT_EQ(bytes, concat(c.prefix, unitsOf(text)));
+        EXPECT_TRUE(loadString(bytes) == text);
+    }
+}
+
+TEST(ArchiveEncoding, StringUnitsAreWrittenAsTheyAre)
+{
+    // A surrogate pair and a lone surrogate are two and one units; nothing is converted.
+    const CString text(u"\u00E9\xD834\xDD1E\xDC00");
+    const Bytes bytes = stored([&](CArchive& ar) { ar << text; });
+    EXPECT_EQ(bytes, (Bytes{0xFF, 0xFE, 0xFF, 0x04, 0xE9, 0x00, 0x34, 0xD8, 0x1E, 0xDD, 0x00, 0xDC}));
+    EXPECT_EQ(loadString(bytes), text);
+}
+
+TEST(ArchiveEncoding, EightBitStringsOfOlderArchivesReadThroughTheAnsiCodePage)
+{
+    unsetenv("DOCKET_ANSI_CODEPAGE");
+    struct Case {
+        Bytes bytes;
+        CString expected;
+    };
+    const Bytes latin(300, 0xE9);
+    const Case cases[] = {
+        {{0x00}, CString()},
+        {{0x04, 'a', 0xE9, 0x80, 0x9F}, CString(u"a\u00E9\u20AC\u0178")},
+        {concat({0xFF, 0x2C, 0x01}, latin), CString(u'\u00E9', 300)},
+        {{0xFF, 0xFF, 0xFF, 0x03, 0x00, 0x00, 0x00, 'a', 'b', 'c'}, CString(u"abc")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(loadString(c.bytes), c.expected) << loadString(c.bytes).ToUtf8();
+    }
+}
+
+TEST(ArchiveEncoding, CountsUseSixteenBitsBelowFFFF)
+{
+    struct Case {
+        std::uint64_t count;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {0, {0x00, 0x00}},
+        {3, {0x03, 0x00}},
+        {0xFFFE, {0xFE, 0xFF}},
+        {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {0x12345678, {0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const Bytes bytes = stored([&](CArchive& ar) { ar.WriteCount(c.count); });
+        EXPECT_EQ(bytes, c.bytes);
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        EXPECT_EQ(ar.ReadCount(), c.count);
+    }
+}
+
+TEST(ArchiveEncoding, ListOfFFFFStringsUsesTheLongCount)
+{
+    CStringArray list;
+    list.SetSize(0xFFFF);
+    list.SetAt(0xFFFE, u"last");
+    const Bytes bytes = stored([&](CArchive& ar) { list.Serialize(ar); });
+    ASSERT_GE(bytes.size(), 6u);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 6), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}));
+
+    CStringArray loaded;
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    loaded.Serialize(ar);
+    ASSERT_EQ(loaded.GetSize(), 0xFFFF);
+    EXPECT_EQ(loaded[0xFFFE], u"last");
+}
+
+TEST(ArchiveDamage, ShortOrDamagedStringsThrowEndOfFile)
+{
+    const Bytes cases[] = {
+        {},
+        {0xFF},
+        {0xFF, 0xFE},
+        {0xFF, 0xFE, 0xFF},
+        {0xFF, 0xFE, 0xFF, 0x02, 'A', 0x00, 'B'},     // half a unit missing
+        {0xFF, 0xFE, 0xFF, 0xFF, 0x10},                // 16-bit length cut short
+        {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},    // 32-bit length cut short
+        {0xFF, 0xFE, 0xFF, 0xFF, 0x00, 0x01, 'A', 0},  // 256 units announced, one there
+        {0x05, 'a', 'b'},                              // 8-bit string cut short
+        {0xFF, 0x10, 0x00, 'a'},
+    };
+    for (const Bytes& bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        try {
+            loadString(bytes);
+            ADD_FAILURE() << "no exception";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+        }
+    }
+}
+
+TEST(ArchiveDamage, HugeBogusLengthIsRefusedWithoutReservingMemory)
+{
+    const Bytes cases[] = {
+        {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 'A', 0x00},  // Unicode, 4 G units
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'},                     // 8-bit, 2 G bytes
+    };
+    for (const Bytes& bytes : cases) {
+        g_largestRequest = 0;
+        EXPECT_THROW(loadString(bytes), CArchiveException);
+        EXPECT_LT(g_largestRequest.load(), 1u << 20);
+    }
+}
+
+TEST(ArchiveDamage, HugeBogusCountIsRefusedWithoutReservingMemory)
+{
+    // A list count of 0xFFFFFFFF with one string behind it.
+    const Bytes bytes = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00};
+    g_largestRequest = 0;
+    CStringArray list;
+    {
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        EXPECT_THROW(list.Serialize(ar), CArchiveException);
+    }
+    CMapStringToString map;
+    {
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        EXPECT_THROW(map.Serialize(ar), CArchiveException);
+    }
+    EXPECT_LT(g_largestRequest.load(), 1u << 20);
+}
+
+TEST(ArchiveDamage, StreamOfUnknownLengthIsNotTrustedEither)
+{
+    // A pipe cannot tell how much is left, so the reader must not reserve the announced length.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const Bytes bytes = {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 'A', 0x00};
+    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fds[1]);
+    const std::string path = "/dev/fd/" + std::to_string(fds[0]);
+    CFile file(CString::FromUtf8(path), CFile::modeRead);
+    close(fds[0]);
+
+    g_largestRequest = 0;
+    CArchive ar(&file, CArchive::load);
+    CString s;
+    EXPECT_THROW(ar >> s, CArchiveException);
+    EXPECT_LT(g_largestRequest.load(), 1u << 20);
+}
+
+TEST(ArchiveDamage, ReadingNeverPassesTheEnd)
+{
+    // Two integers, then one byte of a third: the third read fails and the first two stay good.
+    CMemFile file(Bytes{1, 0, 0, 0, 2, 0, 0, 0, 3});
+    CArchive ar(&file, CArchive::load);
+    LONG a = 0, b = 0, c = 77;
+    ar >> a >> b;
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_THROW(ar >> c, CArchiveException);
+    EXPECT_EQ(c, 77);
+}
+
+TEST(ArchiveModes, WrongDirectionIsRefused)
+{
+    CMemFile file;
+    CArchive storing(&file, CArchive::store);
+    LONG v = 0;
+    EXPECT_THROW(storing >> v, CArchiveException);
+
+    CMemFile input(Bytes{0, 0, 0, 0});
+    CArchive loading(&input, CArchive::load);
+    EXPECT_THROW(loading << static_cast<LONG>(1), CArchiveException);
+}
+
+TEST(ArchiveFile, StoreAndLoadThroughARealFile)
+{
+    char dir[] = "/tmp/docket-archive-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const CString path = CString::FromUtf8(std::string(dir) + "/record.bin");
+    const CString text = textOfLength(70000);  // larger than the archive's buffer
+    {
+        CFile file(path, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<LONG>(100) << text << static_cast<LONG>(-1);
+        ar.Close();
+    }
+    {
+        CFile file(path, CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        LONG version = 0, last = 0;
+        CString back;
+        ar >> version >> back >> last;
+        EXPECT_EQ(version, 100);
+        EXPECT_TRUE(back == text);
+        EXPECT_EQ(last, -1);
+        EXPECT_THROW(ar >> last, CArchiveException);
+    }
+    unlink(path.ToUtf8().c_str());
+    rmdir(dir);
+}
+
+TEST(ArchiveFile, OpeningAMissingFileThrowsFileNotFound)
+{
+    try {
+        CFile file(u"/nonexistent-docket-dir/x.bin", CFile::modeRead);
+        ADD_FAILURE() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+        EXPECT_NE(e.GetErrorMessage().Find(u"x.bin"), -1);
+    }
+}

@@ -1,0 +1,268 @@
+#include "platform/archive/CArchive.h"
+#include "platform/archive/CFile.h"
+#include "platform/base/CMapStringToString.h"
+#include "platform/base/CObList.h"
+#include "platform/base/CStringArray.h"
+#include "platform/base/Exceptions.h"
+
+#include "tests/support/CStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<CString, CString>> pairsOf(const CMapStringToString& map)
+{
+    std::vector<std::pair<CString, CString>> pairs;
+    CString key;
+    CString value;
+    for (POSITION pos = map.GetStartPosition(); pos;) {
+        map.GetNextAssoc(pos, key, value);
+        pairs.emplace_back(key, value);
+    }
+    return pairs;
+}
+
+template <typename Object>
+std::vector<BYTE> save(Object& object)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+template <typename Object>
+void load(Object& object, std::vector<BYTE> bytes)
+{
+    CMemFile file(std::move(bytes));
+    CArchive ar(&file, CArchive::load);
+    object.Serialize(ar);
+}
+
+// A node for the list tests; only its identity matters.
+class Item : public CObject {};
+
+}  // namespace
+
+TEST(CStringArray, AddInsertRemoveKeepOrder)
+{
+    CStringArray a;
+    EXPECT_EQ(a.Add(u"b"), 0);
+    EXPECT_EQ(a.Add(u"d"), 1);
+    a.InsertAt(0, u"a");
+    a.InsertAt(2, u"c");
+    a.SetAtGrow(5, u"f");
+    ASSERT_EQ(a.GetSize(), 6);
+    EXPECT_EQ(a[0], u"a");
+    EXPECT_EQ(a[1], u"b");
+    EXPECT_EQ(a[2], u"c");
+    EXPECT_EQ(a[3], u"d");
+    EXPECT_TRUE(a[4].IsEmpty());
+    EXPECT_EQ(a[5], u"f");
+    a.RemoveAt(1, 2);
+    ASSERT_EQ(a.GetSize(), 4);
+    EXPECT_EQ(a[1], u"d");
+    EXPECT_THROW(a.RemoveAt(3, 2), std::out_of_range);
+    EXPECT_THROW(a.GetAt(4), std::out_of_range);
+}
+
+TEST(CStringArray, SerializeRoundTripsAndReplacesTheContents)
+{
+    CStringArray saved;
+    saved.Add(u"");
+    saved.Add(u"FIRST EVENT|2023-02-01|||||");
+    saved.Add(u"\u00E9\u20AC\xD834\xDD1E");
+    saved.Add(CString(u'x', 300));
+
+    CStringArray loaded;
+    loaded.Add(u"left over");
+    load(loaded, save(saved));
+    ASSERT_EQ(loaded.GetSize(), saved.GetSize());
+    for (int i = 0; i < saved.GetSize(); ++i)
+        EXPECT_EQ(loaded[i], saved[i]) << i;
+}
+
+TEST(CStringArray, EmptyListSavesAsCountZero)
+{
+    CStringArray empty;
+    EXPECT_EQ(save(empty), (std::vector<BYTE>{0x00, 0x00}));
+    CStringArray loaded;
+    loaded.Add(u"x");
+    load(loaded, {0x00, 0x00});
+    EXPECT_TRUE(loaded.IsEmpty());
+}
+
+TEST(CStringArray, ShortListThrowsAndKeepsThePreviousContents)
+{
+    CStringArray loaded;
+    loaded.Add(u"kept");
+    // Count 2, then one empty Unicode string: the second string is missing.
+    EXPECT_THROW(load(loaded, {0x02, 0x00, 0xFF, 0xFE, 0xFF, 0x00}), CArchiveException);
+    ASSERT_EQ(loaded.GetSize(), 1);
+    EXPECT_EQ(loaded[0], u"kept");
+}
+
+TEST(CMapStringToString, LookupSetAtAndRemoveKey)
+{
+    CMapStringToString map;
+    CString value;
+    EXPECT_FALSE(map.Lookup(u"a", value));
+    map.SetAt(u"a", u"1");
+    map.SetAt(u"b", u"2");
+    map.SetAt(u"a", u"3");
+    EXPECT_EQ(map.GetCount(), 2);
+    ASSERT_TRUE(map.Lookup(u"a", value));
+    EXPECT_EQ(value, u"3");
+    EXPECT_FALSE(map.Lookup(u"A", value));  // keys are case-sensitive
+    map[u"c"] = u"4";
+    EXPECT_EQ(map.GetCount(), 3);
+    EXPECT_TRUE(map.RemoveKey(u"b"));
+    EXPECT_FALSE(map.RemoveKey(u"b"));
+    EXPECT_EQ(map.GetCount(), 2);
+    EXPECT_FALSE(map.Lookup(u"b", value));
+    map.RemoveAll();
+    EXPECT_TRUE(map.IsEmpty());
+    EXPECT_EQ(map.GetStartPosition(), nullptr);
+}
+
+TEST(CMapStringToString, IterationVisitsEveryPairOnceInARepeatableOrder)
+{
+    // Enough keys that several share a bucket of the 17-bucket table.
+    auto fill = [](CMapStringToString& map) {
+        for (int i = -40; i < 60; ++i) {
+            CString key;
+            key.Format(u"%d", i);
+            map.SetAt(key, key + u"v");
+        }
+        map.RemoveKey(u"7");
+        map.RemoveKey(u"-40");
+    };
+    CMapStringToString first;
+    CMapStringToString second;
+    fill(first);
+    fill(second);
+
+    const auto pairs = pairsOf(first);
+    EXPECT_EQ(pairs, pairsOf(second));
+    std::map<CString, CString> seen;
+    for (const auto& [key, value] : pairs) {
+        EXPECT_TRUE(seen.emplace(key, value).second) << key.ToUtf8() << " visited twice";
+        EXPECT_EQ(value, key + u"v");
+    }
+    EXPECT_EQ(seen.size(), 98u);
+    EXPECT_EQ(first.GetCount(), 98);
+    EXPECT_EQ(seen.count(CString(u"7")), 0u);
+}
+
+TEST(CMapStringToString, SerializeRoundTripsAndAddsToExistingPairs)
+{
+    CMapStringToString saved;
+    saved.SetAt(u"-1", u"10");
+    saved.SetAt(u"768", u"12|x");
+    saved.SetAt(u"", u"");
+    saved.SetAt(u"\u00E9", u"\xD834\xDD1E");
+
+    CMapStringToString loaded;
+    loaded.SetAt(u"-1", u"99");
+    loaded.SetAt(u"320", u"8");
+    load(loaded, save(saved));
+
+    EXPECT_EQ(loaded.GetCount(), 5);
+    for (const auto& [key, value] : pairsOf(saved)) {
+        CString got;
+        ASSERT_TRUE(loaded.Lookup(key, got)) << key.ToUtf8();
+        EXPECT_EQ(got, value);
+    }
+    CString kept;
+    ASSERT_TRUE(loaded.Lookup(u"320", kept));
+    EXPECT_EQ(kept, u"8");
+}
+
+TEST(CMapStringToString, SavedFormIsCountThenKeyValuePairs)
+{
+    CMapStringToString map;
+    map.SetAt(u"-1", u"10");
+    const std::vector<BYTE> expected = {
+        0x01, 0x00,                                    // count
+        0xFF, 0xFE, 0xFF, 0x02, '-', 0x00, '1', 0x00,  // key
+        0xFF, 0xFE, 0xFF, 0x02, '1', 0x00, '0', 0x00,  // value
+    };
+    EXPECT_EQ(save(map), expected);
+}
+
+TEST(CObList, AddAndRemoveAtBothEnds)
+{
+    Item a, b, c;
+    CObList list;
+    EXPECT_THROW(list.GetHead(), std::out_of_range);
+    list.AddTail(&b);
+    list.AddHead(&a);
+    list.AddTail(&c);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetHead(), &a);
+    EXPECT_EQ(list.GetTail(), &c);
+    EXPECT_EQ(list.RemoveHead(), &a);
+    EXPECT_EQ(list.RemoveTail(), &c);
+    EXPECT_EQ(list.GetHead(), &b);
+    EXPECT_EQ(list.GetTail(), &b);
+    EXPECT_EQ(list.RemoveHead(), &b);
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(list.GetHeadPosition(), nullptr);
+    EXPECT_EQ(list.GetTailPosition(), nullptr);
+}
+
+TEST(CObList, InsertRemoveAndWalkBothWays)
+{
+    Item a, b, c, d, e;
+    CObList list;
+    const POSITION pb = list.AddTail(&b);
+    list.InsertBefore(pb, &a);   // new head
+    const POSITION pd = list.InsertAfter(pb, &d);  // new tail
+    list.InsertBefore(pd, &c);   // middle
+    list.InsertAfter(pd, &e);    // new tail again
+
+    std::vector<CObject*> forward;
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        forward.push_back(list.GetNext(pos));
+    EXPECT_EQ(forward, (std::vector<CObject*>{&a, &b, &c, &d, &e}));
+
+    list.RemoveAt(list.GetHeadPosition());
+    list.RemoveAt(list.GetTailPosition());
+    list.RemoveAt(list.Find(&c));
+    std::vector<CObject*> backward;
+    for (POSITION pos = list.GetTailPosition(); pos;)
+        backward.push_back(list.GetPrev(pos));
+    EXPECT_EQ(backward, (std::vector<CObject*>{&d, &b}));
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetHead(), &b);
+    EXPECT_EQ(list.GetTail(), &d);
+}
+
+TEST(CObList, FindAndFindIndex)
+{
+    Item a, b;
+    CObList list;
+    const POSITION first = list.AddTail(&a);
+    list.AddTail(&b);
+    const POSITION second = list.AddTail(&a);
+    EXPECT_EQ(list.Find(&a), first);
+    EXPECT_EQ(list.Find(&a, first), second);  // searches after the given position
+    EXPECT_EQ(list.Find(&a, second), nullptr);
+    EXPECT_EQ(list.Find(nullptr), nullptr);
+    EXPECT_EQ(list.FindIndex(0), first);
+    EXPECT_EQ(list.GetAt(list.FindIndex(1)), &b);
+    EXPECT_EQ(list.FindIndex(2), second);
+    EXPECT_EQ(list.FindIndex(3), nullptr);
+    EXPECT_EQ(list.FindIndex(-1), nullptr);
+    list.SetAt(second, &b);
+    EXPECT_EQ(list.GetTail(), &b);
+}

@@ -1,0 +1,44 @@
+// The Access source on a machine where no Access driver is registered: the driver manager's
+// error reaches the author, and nothing is read or listed.
+
+#include "sources/AccessDatabase.h"
+#include "tests/sources/OdbcTestEnvironment.h"
+#include "tests/sources/TestTableList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const testing::Environment* const odbc = testing::AddGlobalTestEnvironment(new OdbcTestEnvironment(false));
+
+CString eventsDatabase()
+{
+    return CString::FromUtf8((OdbcTestEnvironment::Fixtures() / "events.mdb").string());
+}
+
+constexpr const char* kMissingDriver = "Can't open lib 'Microsoft Access Driver (*.mdb)'";
+
+}  // namespace
+
+TEST(AccessWithoutDriver, ReadingShowsTheDriverManagersError)
+{
+    MessageBoxRecorder boxes;
+    CStringArray rows;
+    EXPECT_EQ(ReadAccessTable(eventsDatabase(), u"Events", rows), 0);
+    EXPECT_EQ(rows.GetSize(), 0);
+    ASSERT_EQ(boxes.m_texts.size(), 1u);
+    EXPECT_NE(boxes.m_texts[0].ToUtf8().find(kMissingDriver), std::string::npos) << boxes.m_texts[0].ToUtf8();
+    EXPECT_EQ(boxes.m_types[0] & MB_ICONMASK, MB_ICONEXCLAMATION);
+}
+
+TEST(AccessWithoutDriver, ListingShowsTheErrorAndLeavesTheListEmpty)
+{
+    MessageBoxRecorder boxes;
+    TestTableList list;
+    CString table = u"Events";
+    ListAccessTables(eventsDatabase(), table, list);
+    EXPECT_TRUE(list.m_entries.empty());
+    EXPECT_EQ(table, u"Events");
+    ASSERT_EQ(boxes.m_texts.size(), 1u);
+    EXPECT_NE(boxes.m_texts[0].ToUtf8().find(kMissingDriver), std::string::npos) << boxes.m_texts[0].ToUtf8();
+}
