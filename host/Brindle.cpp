@@ -14,7 +14,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -84,6 +83,19 @@ auto onProject(const std::string& path, Fn&& fn)
     }
 }
 
+// The project with every record checked against the event list's record layout, so that no
+// command works on a damaged record.
+CProject openProject(const std::string& path)
+{
+    CProject project = CProject::Load(path);
+    onProject(path, [&] {
+        for (const PlacedObject& placed : project.m_objects)
+            ExtensionRecord::Decode(placed.record);
+        return 0;
+    });
+    return project;
+}
+
 void requireCount(const Arguments& args, std::size_t count, const char* what)
 {
     if (args.positional.size() < count)
@@ -92,7 +104,8 @@ void requireCount(const Arguments& args, std::size_t count, const char* what)
         throw UsageError("unexpected argument '" + args.positional[count] + "'");
 }
 
-const PlacedObject& firstObject(const CProject& project, const std::string& path)
+template <typename Project>
+auto& firstObject(Project& project, const std::string& path)
 {
     if (project.m_objects.empty())
         throw HostError(path + ": the project holds no object");
@@ -118,7 +131,7 @@ int runShow(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 1, "project file");
     const std::string& path = args.positional[0];
-    const CProject project = CProject::Load(path);
+    const CProject project = openProject(path);
     onProject(path, [&] {
         for (const PlacedObject& placed : project.m_objects) {
             if (project.m_objects.size() > 1)
@@ -135,8 +148,8 @@ int runSet(const Arguments& args, std::ostream&)
     if (args.positional.size() < 2)
         throw UsageError(args.positional.empty() ? "missing project file" : "missing name=value");
     const std::string& path = args.positional[0];
-    CProject project = CProject::Load(path);
-    PlacedObject& placed = const_cast<PlacedObject&>(firstObject(project, path));
+    CProject project = openProject(path);
+    PlacedObject& placed = firstObject(project, path);
     ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
     for (std::size_t i = 1; i < args.positional.size(); ++i)
         record.Assign(args.positional[i]);
@@ -152,7 +165,7 @@ int runSite(const Arguments& args, std::ostream&)
 {
     requireCount(args, 2, args.positional.empty() ? "project file" : "site structure file");
     const std::string& path = args.positional[0];
-    CProject project = CProject::Load(path);
+    CProject project = openProject(path);
     project.m_strSiteStructure = CString::FromUtf8(ReadWholeFile(args.positional[1]));
     onProject(path, [&] {
         for (PlacedObject& placed : project.m_objects) {
@@ -174,7 +187,7 @@ int runBreakpoint(const Arguments& args, std::ostream&)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), breakpoint);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         throw UsageError("breakpoint '" + text + "' is not a decimal integer");
-    CProject project = CProject::Load(path);
+    CProject project = openProject(path);
     onProject(path, [&] {
         for (PlacedObject& placed : project.m_objects) {
             auto object = OpenObject(library(), project, placed);
@@ -193,7 +206,7 @@ int runPublish(const Arguments& args, std::ostream& out)
     if (!args.output)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
-    const CProject project = CProject::Load(path);
+    const CProject project = openProject(path);
     out << onProject(path, [&] { return PublishProject(library(), project, path, *args.output); }) << "\n";
     return 0;
 }
@@ -221,7 +234,7 @@ int runDraw(const Arguments& args, std::ostream&)
         throw UsageError("missing -o PNG");
     const auto [width, height] = args.size ? parseSize(*args.size) : std::pair{kDefaultDrawWidth, kDefaultDrawHeight};
     const std::string& path = args.positional[0];
-    const CProject project = CProject::Load(path);
+    const CProject project = openProject(path);
     auto object = onProject(path, [&] { return OpenObject(library(), project, firstObject(project, path)); });
 
     CDC dc;
@@ -271,7 +284,8 @@ const std::vector<Command>& commands()
          "Colours are shown as #RRGGBB (red first). The database password is shown masked.\n",
          {}, runShow},
         {"set", "brindle set FILE NAME=VALUE...",
-         "Changes settings, with the names and value forms that show prints. Integers are decimal;\n"
+         "Changes settings of the project's first event list, with the names and value forms that\n"
+         "show prints; either every assignment is made or none. Integers are decimal;\n"
          "a colour is #RRGGBB or its decimal 0x00BBGGRR value. m_arrEvents[i]=TEXT replaces event i,\n"
          "or appends one when i is the number of events; m_arrEvents= empties the list.\n"
          "m_mapBreakpointData[KEY]=VALUE sets one pair; m_mapBreakpointData= empties the map.\n",

@@ -1,36 +1,32 @@
 #pragma once
-// LineWriter: builds generated page text line by line. A line is made of pieces that follow each
-// other directly, and every line ends with CR LF.
+// LineWriter: builds generated page text line by line. A line is made of pieces (texts) that
+// follow each other directly, and every line ends with CR LF.
 
 #include "platform/base/CString.h"
 
-#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 class LineWriter {
 public:
-    void line(std::initializer_list<CString> pieces)
+    template <typename... Pieces>
+    void line(const Pieces&... pieces)
     {
-        for (const CString& piece : pieces)
-            m_text += piece;
+        (put(pieces), ...);
         m_text += u"\r\n";
     }
-    void line(const char16_t* text)
-    {
-        m_text += text;
-        m_text += u"\r\n";
-    }
-    void lines(std::initializer_list<const char16_t*> texts)
-    {
-        for (const char16_t* text : texts)
-            line(text);
-    }
+
     // Appends text that already ends with its own line end.
     void append(const CString& text) { m_text += text; }
-    void reserve(int length) { m_text.Preallocate(length); }
+    // The text so far, for writers that produce a piece in place.
+    CString& text() { return m_text; }
 
     CString take() { return std::move(m_text); }
 
 private:
+    void put(const CString& piece) { m_text += piece; }
+    void put(const char16_t* piece) { m_text += piece; }
+    void put(std::u16string_view piece) { m_text += piece; }
+
     CString m_text;
 };

@@ -98,17 +98,28 @@ CString literal(const CString& value)
     return text;
 }
 
+// One line "<key>'<value>'<tail>", the value escaped straight into the text.
+void writeProperty(LineWriter& js, const char16_t* key, std::u16string_view value, const char16_t* tail)
+{
+    CString& text = js.text();
+    text += key;
+    text += u'\'';
+    AppendEscapedJavaScriptString(value, text);
+    text += u'\'';
+    js.line(tail);
+}
+
 void writeEventObject(LineWriter& js, const CString& record, char16_t separator, bool last)
 {
-    const auto field = [&](EventField index) { return literal(ExtractField(record, index, separator)); };
+    const EventFields fields = SplitEventRecord(record, separator);
     js.line(u"   {");
-    js.line({u"      title: ", field(kFieldTitle), u","});
-    js.line({u"      description: ", field(kFieldDescription), u","});
-    js.line({u"      date: ", field(kFieldDate), u","});
-    js.line({u"      starttime: ", field(kFieldStartTime), u","});
-    js.line({u"      endtime: ", field(kFieldEndTime), u","});
-    js.line({u"      color: ", field(kFieldColor), u","});
-    js.line({u"      url: ", field(kFieldUrl)});
+    writeProperty(js, u"      title: ", fields[kFieldTitle], u",");
+    writeProperty(js, u"      description: ", fields[kFieldDescription], u",");
+    writeProperty(js, u"      date: ", fields[kFieldDate], u",");
+    writeProperty(js, u"      starttime: ", fields[kFieldStartTime], u",");
+    writeProperty(js, u"      endtime: ", fields[kFieldEndTime], u",");
+    writeProperty(js, u"      color: ", fields[kFieldColor], u",");
+    writeProperty(js, u"      url: ", fields[kFieldUrl], u"");
     js.line(last ? u"   }" : u"   },");
 }
 
@@ -134,7 +145,16 @@ CString monthNamesLine(const CString& names)
     return text;
 }
 
-CString localEventsDeclaration(const CBrindleExtension& s)
+void writeEventsDeclaration(LineWriter& js, const CStringArray& records, char16_t separator)
+{
+    js.line(u"   var events = [");
+    const int count = records.GetSize();
+    for (int i = 0; i < count; ++i)
+        writeEventObject(js, records[i], separator, i == count - 1);
+    js.line(u"   ];");
+}
+
+void writeLocalEventsDeclaration(LineWriter& js, const CBrindleExtension& s)
 {
     // The local file is read afresh at every call. A file that cannot be read gives no records;
     // a database error has been shown to the author by the reader.
@@ -142,29 +162,35 @@ CString localEventsDeclaration(const CBrindleExtension& s)
     if (s.m_nDataSource == kSourceCsvLocal) {
         const char16_t separator = s.m_strSeparator.IsEmpty() ? u',' : s.m_strSeparator.GetAt(0);
         ReadCsvFile(s.m_strFileName, records);
-        return GenerateEventsDeclaration(records, separator);
+        writeEventsDeclaration(js, records, separator);
+        return;
     }
     ReadAccessTable(s.m_strFileName, s.m_strTable, records);
-    return GenerateEventsDeclaration(records, u';');
+    writeEventsDeclaration(js, records, u';');
 }
 
-CString eventsDeclaration(const CBrindleExtension& s)
+void writeEventsSource(LineWriter& js, const CBrindleExtension& s)
 {
     switch (s.m_nDataSource) {
     case kSourceNone:
-        return GenerateEventsDeclaration(s.m_arrEvents, kInternalSeparator);
+        writeEventsDeclaration(js, s.m_arrEvents, kInternalSeparator);
+        return;
     case kSourceCsvLocal:
     case kSourceAccessLocal:
-        return localEventsDeclaration(s);
+        writeLocalEventsDeclaration(js, s);
+        return;
     case kSourceCsvOnline:
-        return GenerateCsvLoader(s);
+        js.append(GenerateCsvLoader(s));
+        return;
     case kSourceMySqlOnline:
-        return GenerateMySqlLoader(s);
+        js.append(GenerateMySqlLoader(s));
+        return;
     case kSourceJsonOnline:
-        return GenerateJsonLoader(s);
+        js.append(GenerateJsonLoader(s));
+        return;
     default:
         // Only a damaged project holds another value: no declaration, the rest as usual.
-        return {};
+        return;
     }
 }
 
@@ -173,24 +199,21 @@ CString eventsDeclaration(const CBrindleExtension& s)
 CString GenerateEventsDeclaration(const CStringArray& records, char16_t separator)
 {
     LineWriter js;
-    js.line(u"   var events = [");
-    const int count = records.GetSize();
-    for (int i = 0; i < count; ++i)
-        writeEventObject(js, records[i], separator, i == count - 1);
-    js.line(u"   ];");
+    writeEventsDeclaration(js, records, separator);
     return js.take();
 }
 
 CString GenerateHeaderHtml(const CBrindleExtension& s)
 {
     LineWriter js;
-    js.lines({u"<SCRIPT type=\"text/javascript\">", u"document.addEventListener('DOMContentLoaded', function(event)",
-              u"{"});
-    js.append(eventsDeclaration(s));
+    js.line(u"<SCRIPT type=\"text/javascript\">");
+    js.line(u"document.addEventListener('DOMContentLoaded', function(event)");
+    js.line(u"{");
+    writeEventsSource(js, s);
 
     const bool ownMonthNames = !s.m_strMonthNames.IsEmpty();
     if (ownMonthNames)
-        js.line({monthNamesLine(s.m_strMonthNames)});
+        js.line(monthNamesLine(s.m_strMonthNames));
 
     for (const char16_t* text : kHelpers)
         js.line(text);

@@ -30,27 +30,27 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
     const CString separator = s.m_strSeparator.IsEmpty() ? CString(u';') : CString(s.m_strSeparator.GetAt(0));
 
     LineWriter php;
-    php.line({u"<?php"});
-    php.line({u"   $events = array();"});
+    php.line(u"<?php");
+    php.line(u"   $events = array();");
     // Without the @ an unreachable file prints its warning into the script.
-    php.line({u"   if (($handle = @fopen('", quoted(s.m_strUrl), u"', 'r')) !== FALSE)"});
-    php.line({u"   {"});
-    php.line({u"      $fields = ['title', 'date', 'starttime', 'enddate', 'endtime', 'color', 'url', 'description'];"});
-    php.line({u"      while (($row = fgetcsv($handle, 0, '", quoted(separator), u"')) !== FALSE)"});
-    php.line({u"      {"});
-    php.line({u"         $event = array();"});
-    php.line({u"         foreach ($fields as $i => $col)"});
-    php.line({u"         {"});
+    php.line(u"   if (($handle = @fopen('", quoted(s.m_strUrl), u"', 'r')) !== FALSE)");
+    php.line(u"   {");
+    php.line(u"      $fields = ['title', 'date', 'starttime', 'enddate', 'endtime', 'color', 'url', 'description'];");
+    php.line(u"      while (($row = fgetcsv($handle, 0, '", quoted(separator), u"')) !== FALSE)");
+    php.line(u"      {");
+    php.line(u"         $event = array();");
+    php.line(u"         foreach ($fields as $i => $col)");
+    php.line(u"         {");
     // A short row leaves the missing keys null.
-    php.line({u"            $event[strtolower($col)] = $row[$i] ?? null;"});
-    php.line({u"         }"});
-    php.line({u"         $events[] = $event;"});
-    php.line({u"      }"});
-    php.line({u"      fclose($handle);"});
-    php.line({u"   }"});
-    php.line({u"   $events_json = json_encode($events, ", kJsonFlags, u");"});
-    php.line({u"?>"});
-    php.line({kDeclareEvents});
+    php.line(u"            $event[strtolower($col)] = $row[$i] ?? null;");
+    php.line(u"         }");
+    php.line(u"         $events[] = $event;");
+    php.line(u"      }");
+    php.line(u"      fclose($handle);");
+    php.line(u"   }");
+    php.line(u"   $events_json = json_encode($events, ", kJsonFlags, u");");
+    php.line(u"?>");
+    php.line(kDeclareEvents);
     return php.take();
 }
 
@@ -65,64 +65,64 @@ CString GenerateMySqlLoader(const CBrindleExtension& s)
     }
 
     LineWriter php;
-    php.line({u"<?php"});
-    php.line({u"   $mysql_host = '", quoted(s.m_strMySqlServer), u"';"});
-    php.line({u"   $mysql_database = '", quoted(s.m_strMySqlDatabase), u"';"});
-    php.line({u"   $mysql_user = '", quoted(s.m_strMySqlUsername), u"';"});
-    php.line({u"   $mysql_password = '", quoted(s.m_strMySqlPassword), u"';"});
+    php.line(u"<?php");
+    php.line(u"   $mysql_host = '", quoted(s.m_strMySqlServer), u"';");
+    php.line(u"   $mysql_database = '", quoted(s.m_strMySqlDatabase), u"';");
+    php.line(u"   $mysql_user = '", quoted(s.m_strMySqlUsername), u"';");
+    php.line(u"   $mysql_password = '", quoted(s.m_strMySqlPassword), u"';");
     // The same error handling on every PHP version: mysqli throws, and the page ends with the
     // server's message alone, never with a stack trace that would show the connection arguments.
-    php.line({u"   mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);"});
-    php.line({u"   try"});
-    php.line({u"   {"});
-    php.line({u"      $db = mysqli_connect($mysql_host, $mysql_user, $mysql_password);"});
-    php.line({u"      mysqli_select_db($db, $mysql_database);"});
-    php.line({u"      mysqli_set_charset($db, 'utf8mb4');"});
-    php.line({u"      $sql = \"", EscapePhpDoubleQuoted(sql), u"\";"});
-    php.line({u"      $result = mysqli_query($db, $sql);"});
-    php.line({u"      $events = array();"});
-    php.line({u"      while ($row = mysqli_fetch_array($result, MYSQLI_ASSOC))"});
-    php.line({u"      {"});
-    php.line({u"         $event = array("});
-    php.line({u"         'title' => $row['name'],"});
-    php.line({u"         'description' => $row['description'],"});
-    php.line({u"         'date' => $row['startdate'],"});
-    php.line({u"         'starttime' => $row['starttime'],"});
-    php.line({u"         'endtime' => $row['endtime'],"});
-    php.line({u"         'color' => $row['color'],"});
-    php.line({u"         'url' => $row['url']);"});
-    php.line({u"         $events[] = $event;"});
-    php.line({u"      }"});
-    php.line({u"      mysqli_close($db);"});
-    php.line({u"   }"});
-    php.line({u"   catch (mysqli_sql_exception $e)"});
-    php.line({u"   {"});
-    php.line({u"      die('SQL QUERY ERROR: ' . $e->getMessage());"});
-    php.line({u"   }"});
-    php.line({u"   $events_json = json_encode($events, ", kJsonFlags, u");"});
-    php.line({u"?>"});
-    php.line({kDeclareEvents});
+    php.line(u"   mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);");
+    php.line(u"   try");
+    php.line(u"   {");
+    php.line(u"      $db = mysqli_connect($mysql_host, $mysql_user, $mysql_password);");
+    php.line(u"      mysqli_select_db($db, $mysql_database);");
+    php.line(u"      mysqli_set_charset($db, 'utf8mb4');");
+    php.line(u"      $sql = \"", EscapePhpDoubleQuoted(sql), u"\";");
+    php.line(u"      $result = mysqli_query($db, $sql);");
+    php.line(u"      $events = array();");
+    php.line(u"      while ($row = mysqli_fetch_array($result, MYSQLI_ASSOC))");
+    php.line(u"      {");
+    php.line(u"         $event = array(");
+    php.line(u"         'title' => $row['name'],");
+    php.line(u"         'description' => $row['description'],");
+    php.line(u"         'date' => $row['startdate'],");
+    php.line(u"         'starttime' => $row['starttime'],");
+    php.line(u"         'endtime' => $row['endtime'],");
+    php.line(u"         'color' => $row['color'],");
+    php.line(u"         'url' => $row['url']);");
+    php.line(u"         $events[] = $event;");
+    php.line(u"      }");
+    php.line(u"      mysqli_close($db);");
+    php.line(u"   }");
+    php.line(u"   catch (mysqli_sql_exception $e)");
+    php.line(u"   {");
+    php.line(u"      die('SQL QUERY ERROR: ' . $e->getMessage());");
+    php.line(u"   }");
+    php.line(u"   $events_json = json_encode($events, ", kJsonFlags, u");");
+    php.line(u"?>");
+    php.line(kDeclareEvents);
     return php.take();
 }
 
 CString GenerateJsonLoader(const CBrindleExtension& s)
 {
     LineWriter php;
-    php.line({u"<?php"});
-    php.line({u"   $events_json = @file_get_contents('", quoted(s.m_strUrl), u"');"});
+    php.line(u"<?php");
+    php.line(u"   $events_json = @file_get_contents('", quoted(s.m_strUrl), u"');");
     // The file is decoded and encoded again, so only a JSON array reaches the script, written
     // with the same escapes as the other sources; anything else gives an empty list.
-    php.line({u"   $events = ($events_json === FALSE) ? NULL : json_decode($events_json);"});
-    php.line({u"   if (!is_array($events))"});
-    php.line({u"   {"});
-    php.line({u"      $events = array();"});
-    php.line({u"   }"});
-    php.line({u"   $events_json = json_encode($events, ", kJsonFlags, u");"});
-    php.line({u"   if ($events_json === FALSE)"});
-    php.line({u"   {"});
-    php.line({u"      $events_json = '[]';"});
-    php.line({u"   }"});
-    php.line({u"?>"});
-    php.line({kDeclareEvents});
+    php.line(u"   $events = ($events_json === FALSE) ? NULL : json_decode($events_json);");
+    php.line(u"   if (!is_array($events))");
+    php.line(u"   {");
+    php.line(u"      $events = array();");
+    php.line(u"   }");
+    php.line(u"   $events_json = json_encode($events, ", kJsonFlags, u");");
+    php.line(u"   if ($events_json === FALSE)");
+    php.line(u"   {");
+    php.line(u"      $events_json = '[]';");
+    php.line(u"   }");
+    php.line(u"?>");
+    php.line(kDeclareEvents);
     return php.take();
 }

@@ -68,7 +68,7 @@ void rule(LineWriter& css, const char16_t* selector, std::initializer_list<CStri
     css.line(selector);
     css.line(u"{");
     for (const CString& declaration : declarations)
-        css.line({declaration});
+        css.line(declaration);
     css.line(u"}");
 }
 
@@ -126,18 +126,18 @@ CString GenerateStylesheet(const CBrindleExtension& s)
     const CString textWidth = decimal(static_cast<int>(100u - static_cast<unsigned>(s.m_nDateColumnWidth)));
 
     LineWriter css;
-    css.line({u"#$ID$"});
-    css.line({u"{"});
-    css.line({u"   border: ", decimal(s.m_nBorderWidth), u"px solid ", FormatColor(s.m_crBorder), u";"});
-    css.line({u"   border-radius: ", decimal(s.m_nBorderRadius), u"px;"});
-    css.line({u"   color: ", FormatColor(s.m_crText), u";"});
-    css.line({u"   font-family: '", s.m_strFontFamily, u"';"});
-    css.line({u"   font-size: ", fontSize, u"px;"});
+    css.line(u"#$ID$");
+    css.line(u"{");
+    css.line(u"   border: ", decimal(s.m_nBorderWidth), u"px solid ", FormatColor(s.m_crBorder), u";");
+    css.line(u"   border-radius: ", decimal(s.m_nBorderRadius), u"px;");
+    css.line(u"   color: ", FormatColor(s.m_crText), u";");
+    css.line(u"   font-family: '", s.m_strFontFamily, u"';");
+    css.line(u"   font-size: ", fontSize, u"px;");
     if (s.m_nBorderRadius != 0)
-        css.line({u"   overflow: hidden;"});
-    css.line({u"   vertical-align: top;"});
-    css.line({u"   width: 100%;"});
-    css.line({u"}"});
+        css.line(u"   overflow: hidden;");
+    css.line(u"   vertical-align: top;");
+    css.line(u"   width: 100%;");
+    css.line(u"}");
 
     rule(css, u"#$ID$ *, #$ID$ *::after, #$ID$ *::before", {u"   box-sizing: border-box;"});
     rule(css, u"#$ID$ .row", {u"   display: flex;", u"   flex-wrap: wrap;"});
@@ -187,10 +187,10 @@ CString GenerateStylesheet(const CBrindleExtension& s)
     rule(css, u"#$ID$ .row-striped", {concat({u"   padding: ", decimal(s.m_nPaddingY), u"px 0;"})});
     rule(css, u"#$ID$ a", {u"   color: inherit;", u"   text-decoration: none;"});
     rule(css, u"#$ID$ a:hover", {u"   color: inherit;", u"   text-decoration: underline;"});
-    css.line({u"@media (max-width: ", decimal(s.m_nBreakpoint), u"px)"});
-    css.line({u"{"});
+    css.line(u"@media (max-width: ", decimal(s.m_nBreakpoint), u"px)");
+    css.line(u"{");
     rule(css, u"#$ID$ .col-1, #$ID$ .col-2", {u"   flex: 0 0 100%;", u"   max-width: 100%;", u"   text-align: center;"});
-    css.line({u"}"});
+    css.line(u"}");
 
     return css.take();
 }

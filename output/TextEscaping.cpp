@@ -4,20 +4,32 @@ CString EscapeJavaScriptString(const CString& value)
 {
     CString escaped;
     escaped.Preallocate(value.GetLength() + 8);
-    for (const char16_t ch : value.view()) {
-        switch (ch) {
-        case u'\\': escaped += u"\\\\"; break;
-        case u'\'': escaped += u"\\'"; break;
-        case u'"': escaped += u"\\\""; break;
-        case u'\r': escaped += u"\\r"; break;
-        case u'\n': escaped += u"\\n"; break;
-        case u'\u2028': escaped += u"\\u2028"; break;
-        case u'\u2029': escaped += u"\\u2029"; break;
-        case u'<': escaped += u"\\x3C"; break;
-        default: escaped += ch; break;
-        }
-    }
+    AppendEscapedJavaScriptString(value.view(), escaped);
     return escaped;
+}
+
+void AppendEscapedJavaScriptString(std::u16string_view value, CString& escaped)
+{
+    // Runs of plain characters are copied in one piece.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char16_t* replacement = nullptr;
+        switch (value[i]) {
+        case u'\\': replacement = u"\\\\"; break;
+        case u'\'': replacement = u"\\'"; break;
+        case u'"': replacement = u"\\\""; break;
+        case u'\r': replacement = u"\\r"; break;
+        case u'\n': replacement = u"\\n"; break;
+        case u'\u2028': replacement = u"\\u2028"; break;
+        case u'\u2029': replacement = u"\\u2029"; break;
+        case u'<': replacement = u"\\x3C"; break;
+        default: continue;
+        }
+        escaped += value.substr(plain, i - plain);
+        escaped += replacement;
+        plain = i + 1;
+    }
+    escaped += value.substr(plain);
 }
 
 CString EscapePhpSingleQuoted(const CString& value)

@@ -5,10 +5,14 @@
 
 #include "platform/base/CString.h"
 
+#include <string_view>
+
 // Body of a single-quoted JavaScript string inside an HTML script block: backslash, both quotes,
 // CR, LF, U+2028 and U+2029 become escapes, and every '<' becomes \x3C so that a value can neither
 // close the script block ("</script") nor start a comment or a PHP tag in it.
 CString EscapeJavaScriptString(const CString& value);
+// The same, appended to out.
+void AppendEscapedJavaScriptString(std::u16string_view value, CString& out);
 
 // Body of a single-quoted PHP string: backslash and apostrophe are escaped.
 CString EscapePhpSingleQuoted(const CString& value);

@@ -18,6 +18,9 @@ locale_t caseLocale()
     return locale;
 }
 
+// Widths and precisions beyond this are taken as this; nobody formats a field of a million units.
+constexpr long long kMaxWidth = 1 << 20;
+
 bool isSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDFFF; }
 
 bool isWhite(char16_t ch)
@@ -84,7 +87,7 @@ void formatInto(std::u16string& out, std::u16string_view format, std::initialize
             continue;
         }
 
-        // Collect the specification "%[flags][width][.precision][length]conversion".
+        // Collect the conversion "%[flags][width][.precision][length]conversion".
         std::string spec = "%";
         bool leftAlign = false;
         while (i < format.size() && inSet(format[i], u"-+ #0")) {
@@ -93,13 +96,17 @@ void formatInto(std::u16string& out, std::u16string_view format, std::initialize
         }
         int width = 0;
         if (i < format.size() && format[i] == u'*') {
+            // A negative width from the arguments means left alignment, as in printf.
             const CFormatArg* a = takeArg();
-            width = a ? static_cast<int>(a->asSigned()) : 0;
+            const long long w = a ? a->asSigned() : 0;
+            leftAlign |= w < 0;
+            width = static_cast<int>(std::min<long long>(w < 0 ? -w : w, kMaxWidth));
+            spec += leftAlign ? "-" : "";
             spec += std::to_string(width);
             ++i;
         }
         while (i < format.size() && format[i] >= u'0' && format[i] <= u'9') {
-            width = width * 10 + (format[i] - u'0');
+            width = static_cast<int>(std::min<long long>(width * 10LL + (format[i] - u'0'), kMaxWidth));
             spec += static_cast<char>(format[i++]);
         }
         int precision = -1;
@@ -107,8 +114,19 @@ void formatInto(std::u16string& out, std::u16string_view format, std::initialize
             spec += '.';
             ++i;
             precision = 0;
+            if (i < format.size() && format[i] == u'*') {
+                // A negative precision from the arguments counts as none.
+                const CFormatArg* a = takeArg();
+                const long long p = a ? a->asSigned() : 0;
+                precision = p < 0 ? -1 : static_cast<int>(std::min<long long>(p, kMaxWidth));
+                if (precision < 0)
+                    spec.pop_back();
+                else
+                    spec += std::to_string(precision);
+                ++i;
+            }
             while (i < format.size() && format[i] >= u'0' && format[i] <= u'9') {
-                precision = precision * 10 + (format[i] - u'0');
+                precision = static_cast<int>(std::min<long long>(precision * 10LL + (format[i] - u'0'), kMaxWidth));
                 spec += static_cast<char>(format[i++]);
             }
         }
@@ -135,25 +153,31 @@ void formatInto(std::u16string& out, std::u16string_view format, std::initialize
             break;
         }
         default: {
-            char buffer[512];
-            int n = 0;
+            // Numbers go through the C library with the collected specification, sized exactly,
+            // so that no width or precision cuts the result short.
+            auto print = [&](auto value) {
+                const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+                if (n <= 0)
+                    return;
+                std::string text(static_cast<std::size_t>(n), '\0');
+                std::snprintf(text.data(), text.size() + 1, spec.c_str(), value);
+                for (const char c : text)
+                    out += static_cast<char16_t>(static_cast<unsigned char>(c));
+            };
             if (conversion == u'd' || conversion == u'i') {
                 spec += "lld";
-                n = std::snprintf(buffer, sizeof buffer, spec.c_str(), arg ? arg->asSigned() : 0LL);
+                print(arg ? arg->asSigned() : 0LL);
             } else if (inSet(conversion, u"uxXo")) {
                 spec += "ll";
                 spec += static_cast<char>(conversion);
-                n = std::snprintf(buffer, sizeof buffer, spec.c_str(), arg ? arg->asUnsigned() : 0ULL);
+                print(arg ? arg->asUnsigned() : 0ULL);
             } else if (inSet(conversion, u"feEgGaA")) {
                 spec += static_cast<char>(conversion);
-                n = std::snprintf(buffer, sizeof buffer, spec.c_str(), arg ? arg->asReal() : 0.0);
+                print(arg ? arg->asReal() : 0.0);
             } else {
                 out += u'%';
                 out += conversion;
-                break;
             }
-            for (int k = 0; k < n && k < static_cast<int>(sizeof buffer) - 1; ++k)
-                out += static_cast<char16_t>(static_cast<unsigned char>(buffer[k]));
             break;
         }
         }

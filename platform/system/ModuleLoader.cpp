@@ -3,10 +3,19 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <link.h>
+#include <map>
 
 namespace {
 
 using DllMainFn = BOOL (*)(HINSTANCE, DWORD, void*);
+
+// How often each module is loaded: like the classic platform, a module hears of the process
+// attaching on its first load and of it detaching on its last free only.
+std::map<void*, int>& loadCounts()
+{
+    static std::map<void*, int> counts;
+    return counts;
+}
 
 CString& lastError()
 {
@@ -38,11 +47,16 @@ HMODULE AfxLoadLibrary(LPCWSTR path)
         return nullptr;
     }
     const auto module = reinterpret_cast<HMODULE>(handle);
-    if (DllMainFn main = entryPoint(handle); main && !main(module, DLL_PROCESS_ATTACH, nullptr)) {
-        dlclose(handle);
-        lastError() = CString::FromUtf8(file) + u": the module's initialisation failed";
-        return nullptr;
+    int& count = loadCounts()[handle];
+    if (count == 0) {
+        if (DllMainFn main = entryPoint(handle); main && !main(module, DLL_PROCESS_ATTACH, nullptr)) {
+            loadCounts().erase(handle);
+            dlclose(handle);
+            lastError() = CString::FromUtf8(file) + u": the module's initialisation failed";
+            return nullptr;
+        }
     }
+    ++count;
     lastError().Empty();
     return module;
 }
@@ -51,8 +65,12 @@ bool AfxFreeLibrary(HMODULE module)
 {
     if (!module)
         return false;
-    if (DllMainFn main = entryPoint(native(module)))
-        main(module, DLL_PROCESS_DETACH, nullptr);
+    const auto found = loadCounts().find(native(module));
+    if (found != loadCounts().end() && --found->second == 0) {
+        loadCounts().erase(found);
+        if (DllMainFn main = entryPoint(native(module)))
+            main(module, DLL_PROCESS_DETACH, nullptr);
+    }
     return dlclose(native(module)) == 0;
 }
 

@@ -281,7 +281,7 @@ void drawEdgeRing(HDC dc, const QRect& r, UINT sides, COLORREF topLeft, COLORREF
 void drawArrow(HDC dc, const QRect& box, UINT direction, COLORREF color)
 {
     const int side = std::min(box.width(), box.height());
-    const int rows = std::max(2, side / 4);
+    const int rows = std::max(2, (side + 3) / 4);
     const int base = 2 * rows - 1;
     const bool vertical = direction == DFCS_SCROLLUP || direction == DFCS_SCROLLDOWN ||
                           direction == DFCS_SCROLLCOMBOBOX;

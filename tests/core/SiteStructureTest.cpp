@@ -176,6 +176,27 @@ TEST(SiteParser, LongTextsKeepEveryTag)
     EXPECT_EQ(last->GetAttribute(u"name"), u"p4999");
 }
 
+TEST(SiteParser, DeeplyNestedTextIsBuiltAndTornDown)
+{
+    // Far deeper than any stack could follow by recursion.
+    constexpr int kDepth = 200000;
+    CString text(u"<r>");
+    text.Preallocate(3 * kDepth + 3);
+    for (int i = 0; i < kDepth; ++i)
+        text += u"<a>";
+    {
+        CSiteStructure s;
+        s.Parse(text);
+        int depth = 0;
+        for (CSiteNode* node = s.GetFirstChild(&s.m_root); node; node = s.GetFirstChild(node))
+            ++depth;
+        EXPECT_EQ(depth, kDepth);
+        s.Parse(u"<r><page/></r>");  // the old tree goes on Reset
+        EXPECT_EQ(print(s, &s.m_root), "r(page)");
+        s.Parse(text);
+    }  // and this one with the structure
+}
+
 TEST(SiteStructure, NewStructureIsAnEmptyRoot)
 {
     CSiteStructure s;

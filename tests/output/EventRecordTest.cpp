@@ -49,3 +49,17 @@ TEST(ExtractField, ReadsMissingFieldsOfAShortRecordAsEmpty)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SplitEventRecord, GivesTheFieldsThatExtractFieldGives)
+{
+    const char16_t withNul[] = u"A|B\0|C";
+    for (const char16_t* text : {u"", u"A", u"A|B", u"A||C", u" A |B", u"1|2|3|4|5|6|7|8|9|10", u"|||||||", u"x|", withNul}) {
+        const EventFields fields = SplitEventRecord(text, u'|');
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(CString(fields[k]), ExtractField(text, k, u'|')) << CString(text).ToUtf8() << " " << k;
+    }
+}
+
+}  // namespace

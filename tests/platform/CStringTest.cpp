@@ -50,6 +50,11 @@ TEST(CString, FormatHonoursFlagsWidthAndPrecision)
         {fmt(u"[%05d]", -42), u"[-0042]"},
         {fmt(u"[%+d]", 7), u"[+7]"},
         {fmt(u"[%*d]", 4, 7), u"[   7]"},
+        {fmt(u"[%*d]", -4, 7), u"[7   ]"},  // a negative width aligns left
+        {fmt(u"[%*s]", -4, u"ab"), u"[ab  ]"},
+        {fmt(u"[%.*s]", 2, u"abcdef"), u"[ab]"},
+        {fmt(u"[%.*s]", -1, u"abc"), u"[abc]"},
+        {fmt(u"[%.*f]", 1, 0.25), u"[0.2]"},
         {fmt(u"%02X", 10), u"0A"},
         {fmt(u"%02X", 0xABC), u"ABC"},
         {fmt(u"%02x", 255), u"ff"},
@@ -66,6 +71,16 @@ TEST(CString, FormatHonoursFlagsWidthAndPrecision)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got, c.expected) << "got \"" << show(c.got) << "\", want \"" << show(c.expected) << "\"";
+}
+
+TEST(CString, FormatIsNotCutShortByWideFields)
+{
+    CString s;
+    s.Format(u"%600d|%s", 1, u"end");
+    EXPECT_EQ(s.GetLength(), 604);
+    EXPECT_EQ(s.Right(5), u"1|end");
+    s.Format(u"%.700f", 1.0);
+    EXPECT_EQ(s.GetLength(), 702);
 }
 
 TEST(CString, AppendFormatKeepsTheExistingText)

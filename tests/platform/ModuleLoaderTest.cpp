@@ -56,6 +56,25 @@ TEST(ModuleLoader, AcceptingModuleIsStartedWithItsOwnHandleAndStoppedOnFree)
     EXPECT_FALSE(stillLoaded(path));
 }
 
+TEST(ModuleLoader, ModuleLoadedTwiceStartsOnceAndStopsWithTheLastFree)
+{
+    const CString path = fixture("libfixture_accepting.so");
+    const HMODULE first = AfxLoadLibrary(path);
+    const HMODULE second = AfxLoadLibrary(path);
+    ASSERT_NE(first, nullptr) << AfxGetLoadError().ToUtf8();
+    ASSERT_EQ(second, first);
+    EXPECT_EQ(function<int (*)()>(first, "AttachCount")(), 1);
+
+    int detached = 0;
+    function<void (*)(int*)>(first, "ReportDetachTo")(&detached);
+    EXPECT_TRUE(AfxFreeLibrary(second));
+    EXPECT_EQ(detached, 0);  // still loaded once: its resources must stay registered
+    EXPECT_TRUE(stillLoaded(path));
+    EXPECT_TRUE(AfxFreeLibrary(first));
+    EXPECT_EQ(detached, 1);
+    EXPECT_FALSE(stillLoaded(path));
+}
+
 TEST(ModuleLoader, RefusingModuleFailsTheLoadAndIsUnloaded)
 {
     const CString path = fixture("libfixture_refusing.so");

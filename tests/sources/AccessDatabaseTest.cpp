@@ -5,6 +5,7 @@
 #include "output/ScriptGenerator.h"
 #include "platform/db/CDBException.h"
 #include "platform/db/CDatabase.h"
+#include "platform/db/CRecordset.h"
 #include "sources/AccessDatabase.h"
 #include "sources/Tables.h"
 #include "tests/sources/OdbcTestEnvironment.h"
@@ -278,4 +279,40 @@ TEST(AccessEventsDeclaration, AnUnreadableTableShowsTheErrorAndDeclaresNoEvents)
     // Nothing is kept between calls: each one reads, and fails, again.
     settings.GetHeaderHtml();
     EXPECT_EQ(boxes.m_texts.size(), 2u);
+}
+
+TEST(CRecordset, ReadsForwardAndReportsMisuseAsDatabaseErrors)
+{
+    CDatabase database;
+    ASSERT_TRUE(database.OpenEx(u"ODBC;DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + eventsDatabase()));
+    EXPECT_TRUE(database.IsOpen());
+    CRecordset recordset(&database);
+    ASSERT_TRUE(recordset.Open(CRecordset::forwardOnly, u"SELECT * FROM [My Table]"));
+    EXPECT_EQ(recordset.GetODBCFieldCount(), 3);
+    EXPECT_FALSE(recordset.IsBOF());
+    CString value;
+    EXPECT_THROW(recordset.GetFieldValue(3, value), CDBException);
+    recordset.GetFieldValue(0, value);
+    EXPECT_EQ(value, u"1");
+    recordset.MoveNext();
+    recordset.GetFieldValue(1, value);
+    EXPECT_EQ(value, u"Second");
+    recordset.MoveNext();
+    EXPECT_TRUE(recordset.IsEOF());
+    EXPECT_THROW(recordset.GetFieldValue(1, value), CDBException);
+    recordset.Close();
+    database.Close();
+    EXPECT_FALSE(database.IsOpen());
+
+    // Without a database of its own the recordset connects with its default connect string,
+    // which names no data source here.
+    CRecordset alone;
+    try {
+        alone.Open(CRecordset::AFX_DB_USE_DEFAULT_TYPE, u"SELECT 1");
+        ADD_FAILURE() << "opened without a data source";
+    } catch (const CDBException& error) {
+        EXPECT_NE(error.m_strError.Find(u"Data source name not found"), -1) << error.m_strError.ToUtf8();
+        EXPECT_NE(error.m_strStateNativeOrigin.Find(u"State:IM002"), -1) << error.m_strStateNativeOrigin.ToUtf8();
+    }
+    EXPECT_FALSE(alone.IsOpen());
 }

@@ -1,0 +1,615 @@
+// The handle table, the event adapter that turns toolkit events into messages, message dispatch
+// with capture and pre-translation, and window creation and destruction.
+
+#include "platform/ui/WindowInternals.h"
+
+#include "platform/ui/CWnd.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/ControlClasses.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WindowStyles.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+std::unordered_map<const QWidget*, HWND>& WidgetTable()
+{
+    static std::unordered_map<const QWidget*, HWND> table;
+    return table;
+}
+
+std::unordered_set<HWND>& LiveHandles()
+{
+    static std::unordered_set<HWND> live;
+    return live;
+}
+
+HWND g_capture = nullptr;
+HWND g_lastFocus = nullptr;
+MSG g_lastInput;
+
+UINT VirtualKey(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    default: return 0;
+    }
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    WPARAM keys = 0;
+    if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
+    if (modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
+    return keys;
+}
+
+LPARAM PackPoint(QPoint p)
+{
+    return MAKELPARAM(static_cast<WORD>(static_cast<short>(p.x())), static_cast<WORD>(static_cast<short>(p.y())));
+}
+
+UINT MouseMessage(QEvent::Type type, Qt::MouseButton button)
+{
+    const bool right = button == Qt::RightButton;
+    switch (type) {
+    case QEvent::MouseMove: return WM_MOUSEMOVE;
+    case QEvent::MouseButtonPress: return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    case QEvent::MouseButtonRelease: return right ? WM_RBUTTONUP : WM_LBUTTONUP;
+    case QEvent::MouseButtonDblClick: return right ? WM_RBUTTONDOWN : WM_LBUTTONDBLCLK;
+    default: return 0;
+    }
+}
+
+// Runs the message through the target's and its parents' PreTranslateMessage, top-level last.
+bool PreTranslate(MSG& msg)
+{
+    for (HWND h = msg.hwnd; h && uidetail::IsLive(h);) {
+        if (CWnd* wnd = h->wnd; wnd && wnd->PreTranslateMessage(&msg)) return true;
+        if (!uidetail::IsLive(h) || !(h->style & WS_CHILD)) break;
+        QWidget* parent = h->widget->parentWidget();
+        h = parent ? uidetail::HandleOf(parent) : nullptr;
+    }
+    return false;
+}
+
+// Delivers one toolkit event as a message. The widget's own handling runs when the handler calls
+// the default processing, or after the message when no CWnd is bound.
+bool Deliver(HWND h, QEvent* event, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!h->wnd) return false;
+    QEvent* const savedEvent = h->pendingEvent;
+    const UINT savedMessage = h->pendingMessage;
+    const bool savedDone = h->pendingDone;
+    h->pendingEvent = event;
+    h->pendingMessage = message;
+    h->pendingDone = false;
+    ++h->dispatchDepth;
+    h->wnd->WindowProc(message, wParam, lParam);
+    --h->dispatchDepth;
+    h->pendingEvent = savedEvent;
+    h->pendingMessage = savedMessage;
+    h->pendingDone = savedDone;
+    return true;
+}
+
+class WindowAdapter : public QObject {
+public:
+    explicit WindowAdapter(HWND h, QObject* parent) : QObject(parent), m_h(h) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool MouseEvent(QMouseEvent* event);
+    bool KeyEvent(QKeyEvent* event);
+    bool PaintEvent(QEvent* event);
+
+    HWND m_h;
+};
+
+bool WindowAdapter::MouseEvent(QMouseEvent* event)
+{
+    HWND target = m_h;
+    QPoint local = event->position().toPoint();
+    if (g_capture && g_capture != m_h && uidetail::IsLive(g_capture)) {
+        target = g_capture;
+        local = g_capture->widget->mapFromGlobal(event->globalPosition().toPoint());
+    }
+    const UINT message = MouseMessage(event->type(), event->button());
+    if (!message) return false;
+    MSG msg;
+    msg.hwnd = target;
+    msg.message = message;
+    msg.wParam = MouseKeys(event->buttons(), event->modifiers());
+    msg.lParam = PackPoint(local);
+    msg.time = static_cast<DWORD>(event->timestamp());
+    msg.pt = {event->globalPosition().toPoint().x(), event->globalPosition().toPoint().y()};
+    g_lastInput = msg;
+    if (PreTranslate(msg)) return true;
+    if (!uidetail::IsLive(target)) return true;
+    if (target != m_h) {
+        // The captured window gets the message; the widget under the pointer sees nothing.
+        if (target->wnd) {
+            Deliver(target, nullptr, msg.message, msg.wParam, msg.lParam);
+        }
+        return true;
+    }
+    if (!Deliver(target, event, msg.message, msg.wParam, msg.lParam)) return false;
+    return true;
+}
+
+bool WindowAdapter::KeyEvent(QKeyEvent* event)
+{
+    MSG msg;
+    msg.hwnd = m_h;
+    msg.message = event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+    msg.wParam = VirtualKey(event->key());
+    msg.lParam = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
+    msg.time = static_cast<DWORD>(event->timestamp());
+    const QPoint cursor = QCursor::pos();
+    msg.pt = {cursor.x(), cursor.y()};
+    g_lastInput = msg;
+    if (PreTranslate(msg)) return true;
+    if (!uidetail::IsLive(m_h)) return true;
+    if (!Deliver(m_h, event, msg.message, msg.wParam, msg.lParam)) return false;
+    if (uidetail::IsLive(m_h) && event->type() == QEvent::KeyPress && !event->text().isEmpty() && m_h->wnd) {
+        // WM_CHAR follows for keys that type a character; the widget typed it already.
+        Deliver(m_h, nullptr, WM_CHAR, event->text().at(0).unicode(), msg.lParam);
+    }
+    return true;
+}
+
+bool WindowAdapter::PaintEvent(QEvent* event)
+{
+    if (!m_h->wnd) return false;
+    Deliver(m_h, event, WM_PAINT, 0, 0);
+    return true;
+}
+
+bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_h->widget || m_h->destroyed) return false;
+    QWidget* const w = m_h->widget;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return MouseEvent(static_cast<QMouseEvent*>(event));
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return KeyEvent(static_cast<QKeyEvent*>(event));
+    case QEvent::Paint:
+        return PaintEvent(event);
+    case QEvent::Resize: {
+        const auto* re = static_cast<QResizeEvent*>(event);
+        if (re->size() != re->oldSize()) m_h->invalid = true;
+        const UINT type = w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        return Deliver(m_h, event, WM_SIZE, type,
+                       MAKELPARAM(static_cast<WORD>(re->size().width()), static_cast<WORD>(re->size().height())));
+    }
+    case QEvent::WindowStateChange: {
+        const auto* se = static_cast<QWindowStateChangeEvent*>(event);
+        if (w->isMinimized()) {
+            return Deliver(m_h, event, WM_SIZE, SIZE_MINIMIZED, 0);
+        }
+        if (se->oldState() & Qt::WindowMinimized) {
+            return Deliver(m_h, event, WM_SIZE, w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                           MAKELPARAM(static_cast<WORD>(w->width()), static_cast<WORD>(w->height())));
+        }
+        return false;
+    }
+    case QEvent::Move:
+        return Deliver(m_h, event, WM_MOVE, 0,
+                       MAKELPARAM(static_cast<WORD>(static_cast<short>(w->x())), static_cast<WORD>(static_cast<short>(w->y()))));
+    case QEvent::FocusIn: {
+        const HWND previous = g_lastFocus;
+        g_lastFocus = m_h;
+        return Deliver(m_h, event, WM_SETFOCUS, reinterpret_cast<WPARAM>(IsWindow(previous) ? previous : nullptr), 0);
+    }
+    case QEvent::FocusOut: {
+        QWidget* next = QApplication::focusWidget();
+        const HWND nextHandle = next ? uidetail::HandleOf(next) : nullptr;
+        return Deliver(m_h, event, WM_KILLFOCUS, reinterpret_cast<WPARAM>(nextHandle), 0);
+    }
+    case QEvent::WindowActivate:
+        if (!w->isWindow()) return false;
+        if (!Deliver(m_h, event, WM_ACTIVATE, WA_ACTIVE, 0)) return false;
+        if (uidetail::IsLive(m_h)) uidetail::Dispatch(m_h, WM_QUERYNEWPALETTE, 0, 0);
+        return true;
+    case QEvent::WindowDeactivate:
+        if (!w->isWindow()) return false;
+        return Deliver(m_h, event, WM_ACTIVATE, WA_INACTIVE, 0);
+    case QEvent::Close: {
+        if (!m_h->wnd) return false;
+        // The window decides in WM_CLOSE whether it goes; the toolkit never closes it itself.
+        event->ignore();
+        Deliver(m_h, nullptr, WM_CLOSE, 0, 0);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Tells every top-level window when the application gains or loses the active state.
+class ApplicationAdapter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationStateChange && watched == qApp) {
+            const BOOL active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+            const std::vector<HWND> tops = TopLevels();
+            for (HWND h : tops) {
+                if (uidetail::IsLive(h)) uidetail::Dispatch(h, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
+            }
+        }
+        return false;
+    }
+
+private:
+    static std::vector<HWND> TopLevels()
+    {
+        std::vector<HWND> tops;
+        for (HWND h : LiveHandles()) {
+            if (!(h->style & WS_CHILD)) tops.push_back(h);
+        }
+        return tops;
+    }
+};
+
+void EnsureApplicationAdapter()
+{
+    static QPointer<ApplicationAdapter> adapter;
+    if (adapter || !qApp) return;
+    AfxInstallWindowMessageBox();
+    adapter = new ApplicationAdapter(qApp);
+    qApp->installEventFilter(adapter);
+}
+
+// Destruction order as on the classic platform: WM_DESTROY parent first, WM_NCDESTROY children
+// first, then the objects let go of their handles.
+void SendDestroy(HWND h)
+{
+    if (!uidetail::IsLive(h)) return;
+    h->destroyed = true;
+    uidetail::Dispatch(h, WM_DESTROY, 0, 0);
+    for (QObject* child : h->widget->children()) {
+        auto* cw = qobject_cast<QWidget*>(child);
+        if (HWND ch = cw ? uidetail::HandleOf(cw) : nullptr) SendDestroy(ch);
+    }
+}
+
+void SendNcDestroy(HWND h)
+{
+    for (QObject* child : h->widget->children()) {
+        auto* cw = qobject_cast<QWidget*>(child);
+        if (HWND ch = cw ? uidetail::HandleOf(cw) : nullptr) SendNcDestroy(ch);
+    }
+    if (g_capture == h) g_capture = nullptr;
+    if (g_lastFocus == h) g_lastFocus = nullptr;
+    if (h->wnd) h->wnd->WindowProc(WM_NCDESTROY, 0, 0);
+    LiveHandles().erase(h);
+    CWnd* const wnd = h->wnd;
+    h->wnd = nullptr;
+    h->temporary.reset();
+    if (wnd) {
+        wnd->m_hWnd = nullptr;
+        wnd->PostNcDestroy();
+    }
+}
+
+}  // namespace
+
+namespace uidetail {
+
+QString ToQt(const CString& text) { return QString::fromUtf16(text.GetString(), text.GetLength()); }
+QString ToQt(LPCWSTR text) { return text ? QString::fromUtf16(text) : QString(); }
+CString FromQt(const QString& text)
+{
+    return CString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int>(text.size()));
+}
+
+HWND HandleOf(const QWidget* widget)
+{
+    const auto it = WidgetTable().find(widget);
+    return it == WidgetTable().end() ? nullptr : it->second;
+}
+
+QWidget* WidgetOf(HWND hWnd) { return IsLive(hWnd) ? hWnd->widget : nullptr; }
+
+bool IsLive(HWND hWnd) { return hWnd && LiveHandles().count(hWnd) != 0; }
+
+HWND RegisterWidget(QWidget* widget, LPCWSTR className, DWORD style, DWORD exStyle, UINT id, HWND owner,
+                    WindowClassProc classProc)
+{
+    EnsureApplicationAdapter();
+    auto* h = new HWND__;
+    h->widget = widget;
+    h->className = className;
+    h->style = style;
+    h->exStyle = exStyle;
+    h->id = id;
+    h->owner = owner;
+    h->classProc = classProc;
+    WidgetTable()[widget] = h;
+    LiveHandles().insert(h);
+    widget->installEventFilter(new WindowAdapter(h, widget));
+    // The handle's memory goes with the widget, however the widget goes.
+    QObject::connect(widget, &QObject::destroyed, [h]() {
+        if (LiveHandles().count(h)) {
+            LiveHandles().erase(h);
+            if (g_capture == h) g_capture = nullptr;
+            if (g_lastFocus == h) g_lastFocus = nullptr;
+            if (CWnd* wnd = h->wnd) {
+                h->wnd = nullptr;
+                wnd->m_hWnd = nullptr;
+                wnd->PostNcDestroy();
+            }
+        }
+        WidgetTable().erase(h->widget);
+        delete h;
+    });
+    return h;
+}
+
+LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsLive(hWnd)) return 0;
+    if (hWnd->wnd) return hWnd->wnd->WindowProc(message, wParam, lParam);
+    return ::DefWindowProc(hWnd, message, wParam, lParam);
+}
+
+void NotifyCommand(HWND control, UINT code)
+{
+    if (!IsLive(control) || !(control->style & WS_CHILD)) return;
+    QWidget* parent = control->widget->parentWidget();
+    const HWND parentHandle = parent ? HandleOf(parent) : nullptr;
+    if (!parentHandle) return;
+    Dispatch(parentHandle, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control->id), static_cast<WORD>(code)),
+             reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT NotifyParent(HWND control, NMHDR& header)
+{
+    if (!IsLive(control)) return 0;
+    header.hwndFrom = control;
+    header.idFrom = control->id;
+    QWidget* parent = control->widget->parentWidget();
+    const HWND parentHandle = parent ? HandleOf(parent) : nullptr;
+    if (!parentHandle) return 0;
+    return Dispatch(parentHandle, WM_NOTIFY, control->id, reinterpret_cast<LPARAM>(&header));
+}
+
+int ScreenDpi() { return AfxGetScreenDpi(); }
+
+int DluToPixelsX(int dlu) { return static_cast<int>(std::lround(dlu * 6.0 * ScreenDpi() / (96.0 * 4.0))); }
+int DluToPixelsY(int dlu) { return static_cast<int>(std::lround(dlu * 13.0 * ScreenDpi() / (96.0 * 8.0))); }
+
+LRESULT CommonWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QWidget* w = WidgetOf(hWnd);
+    if (!w) return 0;
+    switch (message) {
+    case WM_SETTEXT:
+        SetWidgetText(w, FromQt(ToQt(reinterpret_cast<LPCWSTR>(lParam))));
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        return WidgetText(w).GetLength();
+    case WM_GETTEXT: {
+        // wParam: room in the buffer, terminator included.
+        const CString text = WidgetText(w);
+        auto* buffer = reinterpret_cast<char16_t*>(lParam);
+        if (!buffer || wParam == 0) return 0;
+        const int n = std::min<int>(text.GetLength(), static_cast<int>(wParam) - 1);
+        std::copy(text.GetString(), text.GetString() + n, buffer);
+        buffer[n] = u'\0';
+        return n;
+    }
+    case WM_SETREDRAW:
+        hWnd->redraw = wParam != 0;
+        w->setUpdatesEnabled(hWnd->redraw);
+        return 0;
+    case WM_CLOSE:
+        ::DestroyWindow(hWnd);
+        return 0;
+    case WM_CREATE:
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_QUERYNEWPALETTE:
+        return FALSE;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace uidetail
+
+LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!uidetail::IsLive(hWnd)) return 0;
+    if (hWnd->pendingEvent && hWnd->pendingMessage == message && !hWnd->pendingDone) {
+        hWnd->pendingDone = true;
+        QWidget* const w = hWnd->widget;
+        w->removeEventFilter(w->findChild<WindowAdapter*>(QString(), Qt::FindDirectChildrenOnly));
+        const bool wasAccepted = hWnd->pendingEvent->isAccepted();
+        // The widget's own handling; event() bypasses the filters, so the adapter is not asked again.
+        static_cast<QObject*>(w)->event(hWnd->pendingEvent);
+        (void)wasAccepted;
+        if (auto* adapter = w->findChild<WindowAdapter*>(QString(), Qt::FindDirectChildrenOnly)) {
+            w->installEventFilter(adapter);
+        }
+        return 0;
+    }
+    if (hWnd->classProc) return hWnd->classProc(hWnd, message, wParam, lParam);
+    return uidetail::CommonWindowProc(hWnd, message, wParam, lParam);
+}
+
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return uidetail::Dispatch(hWnd, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!uidetail::IsLive(hWnd)) return FALSE;
+    QPointer<QWidget> target = hWnd->widget;
+    QMetaObject::invokeMethod(
+        hWnd->widget,
+        [target, hWnd, message, wParam, lParam]() {
+            if (target && uidetail::IsLive(hWnd)) uidetail::Dispatch(hWnd, message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hWnd) { return uidetail::IsLive(hWnd) && !hWnd->destroyed; }
+
+HWND GetCapture() { return uidetail::IsLive(g_capture) ? g_capture : nullptr; }
+
+BOOL ReleaseCapture()
+{
+    const HWND old = GetCapture();
+    g_capture = nullptr;
+    if (old) uidetail::Dispatch(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND SetCaptureHandle(HWND hWnd)
+{
+    const HWND old = GetCapture();
+    if (old == hWnd) return old;
+    g_capture = hWnd;
+    if (old) uidetail::Dispatch(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+    return old;
+}
+
+DWORD GetMessagePos()
+{
+    const CPoint p(g_lastInput.pt);
+    return static_cast<DWORD>(MAKELPARAM(static_cast<WORD>(static_cast<short>(p.x)), static_cast<WORD>(static_cast<short>(p.y))));
+}
+
+BOOL GetCursorPos(LPPOINT point)
+{
+    if (!point) return FALSE;
+    const QPoint p = QCursor::pos();
+    point->x = p.x();
+    point->y = p.y();
+    return TRUE;
+}
+
+const MSG* LastInputMessage() { return &g_lastInput; }
+
+BOOL DestroyWindow(HWND hWnd)
+{
+    if (!IsWindow(hWnd)) return FALSE;
+    QPointer<QWidget> widget = hWnd->widget;
+    const bool busy = hWnd->dispatchDepth > 0;
+    if (g_capture == hWnd) ReleaseCapture();
+    SendDestroy(hWnd);
+    if (!widget) return TRUE;
+    widget->hide();
+    SendNcDestroy(hWnd);
+    if (!widget) return TRUE;
+    // The toolkit may still be inside an event of this widget or of one of its children (a
+    // button whose click closes the dialog); the widget goes once control is back in the loop.
+    (void)busy;
+    widget->setParent(nullptr);
+    widget->deleteLater();
+    return TRUE;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int cx,
+                     int cy, HWND parent, UINT id, void* param)
+{
+    QtBridge::EnsureApplication();
+    const bool child = (style & WS_CHILD) != 0;
+    if (child && !IsWindow(parent)) return nullptr;
+    const CString cls = className ? CString(className) : CString();
+    QWidget* parentWidget = child ? parent->widget : nullptr;
+    const ControlClass klass = MakeControl(cls, style, parentWidget);
+    QWidget* w = klass.widget;
+    if (!w) return nullptr;
+    if (!child) {
+        Qt::WindowFlags flags = (style & WS_CAPTION) == WS_CAPTION ? Qt::Window : (Qt::Tool | Qt::FramelessWindowHint);
+        if ((style & WS_CAPTION) != WS_CAPTION && (style & WS_POPUP)) flags |= Qt::WindowDoesNotAcceptFocus;
+        QWidget* ownerWidget = IsWindow(parent) ? parent->widget->window() : nullptr;
+        w->setParent(ownerWidget, flags);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    const HWND h = uidetail::RegisterWidget(w, cls.IsEmpty() ? u"" : cls.GetString(), style & ~WS_VISIBLE, exStyle,
+                                            child ? id : 0, child ? nullptr : (IsWindow(parent) ? parent : nullptr),
+                                            klass.proc);
+    if (windowName) SetWidgetText(w, CString(windowName));
+    w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
+    if (style & WS_DISABLED) w->setEnabled(false);
+    AttachCreatingWindow(h);
+    CREATESTRUCT cs;
+    cs.lpCreateParams = param;
+    cs.hwndParent = parent;
+    cs.x = x;
+    cs.y = y;
+    cs.cx = cx;
+    cs.cy = cy;
+    cs.style = static_cast<LONG>(style);
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    cs.dwExStyle = exStyle;
+    if (uidetail::Dispatch(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(h);
+        return nullptr;
+    }
+    if (!IsWindow(h)) return nullptr;
+    if (style & WS_VISIBLE) {
+        h->style |= WS_VISIBLE;
+        w->show();
+    } else if (child) {
+        w->hide();
+    }
+    return h;
+}

@@ -1,0 +1,399 @@
+// The brindle program's commands on real project files.
+
+#include "ProgramRun.h"
+
+#include "host/ExtensionRecord.h"
+#include "host/Project.h"
+#include "tests/support/PrivateSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+class Command : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::path(std::getenv("HOME")) / info->name();
+        fs::create_directories(folder);
+        project = (folder / "project.brx").string();
+    }
+
+    // A new project; fails the test when brindle cannot make one.
+    void makeProject()
+    {
+        const ProgramRun run = RunBrindleProgram({"new", project});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+
+    ProgramRun show() { return RunBrindleProgram({"show", project}); }
+
+    fs::path folder;
+    std::string project;
+};
+
+TEST_F(Command, EveryCommandHasHelpAndBadCommandLinesAreUsageErrors)
+{
+    for (const char* command : {"new", "show", "set", "site", "breakpoint", "publish", "draw", "info"}) {
+        const ProgramRun run = RunBrindleProgram({command, "--help"});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_EQ(run.out.rfind(std::string("usage: brindle ") + command, 0), 0u) << run.out;
+    }
+    EXPECT_EQ(RunBrindleProgram({"--help"}).status, 0);
+    struct Case {
+        std::vector<std::string> args;
+    };
+    for (const Case& c : {Case{{}}, Case{{"frobnicate"}}, Case{{"show"}}, Case{{"show", "a", "b"}},
+                          Case{{"draw", "x.brx"}}, Case{{"publish", "x.brx"}}, Case{{"info", "--colour"}},
+                          Case{{"draw", "x.brx", "-o", "x.png", "--size", "10by10"}},
+                          Case{{"breakpoint", "x.brx", "wide"}}, Case{{"--module"}}}) {
+        const ProgramRun run = RunBrindleProgram(c.args);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(c.args) << run.err;
+        EXPECT_EQ(run.err.rfind("brindle: ", 0), 0u) << run.err;
+    }
+}
+
+TEST_F(Command, NewProjectShowsTheDefaultsInRecordOrder)
+{
+    makeProject();
+    const ProgramRun run = show();
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> names;
+    for (const std::string& line : lines(run.out))
+        names.push_back(line.substr(0, line.find_first_of("[=")));
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<std::string> expected;
+    for (const RecordItem& item : RecordItems())
+        expected.push_back(item.name);
+    EXPECT_EQ(names, expected);
+    for (const char* line : {"m_nID=1", "m_nDataSource=5", "m_strSeparator=;", "m_crBorder=#EBEBEB",
+                             "m_crBadgeBackground=#6C757D", "m_crText=#000000", "m_nBreakpoint=768",
+                             "m_mapBreakpointData[-1]=10"})
+        EXPECT_NE(run.out.find(std::string(line) + "\n"), std::string::npos) << line;
+    EXPECT_NE(run.out.find("m_arrEvents[2]=THIRD EVENT|2023-02-27|"), std::string::npos);
+    EXPECT_EQ(run.out.find("m_arrEvents[3]"), std::string::npos);
+
+    const ProgramRun again = RunBrindleProgram({"new", project});
+    EXPECT_EQ(again.status, 1) << "an existing project is not replaced without --force";
+    EXPECT_EQ(RunBrindleProgram({"new", project, "--force"}).status, 0);
+}
+
+TEST_F(Command, SetChangesSettingsInEveryValueForm)
+{
+    makeProject();
+    const ProgramRun set = RunBrindleProgram(
+        {"set", project, "m_nFontSize=-12", "m_crText=#1A2B3C", "m_crBorder=255", "m_strUrl=https://x.test/a?b=c",
+         "m_strFontFamily=Séance", "m_arrEvents[1]=CHANGED|2024-05-01||||||", "m_arrEvents[3]=ADDED|2024-06-01||||||",
+         "m_mapBreakpointData[768]=14", "m_strMySqlPassword=s3cret"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    const ProgramRun run = show();
+    for (const char* line : {"m_nFontSize=-12", "m_crText=#1A2B3C", "m_crBorder=#FF0000",
+                             "m_strUrl=https://x.test/a?b=c", "m_strFontFamily=Séance",
+                             "m_arrEvents[0]=FIRST EVENT|", "m_arrEvents[1]=CHANGED|2024-05-01||||||",
+                             "m_arrEvents[3]=ADDED|2024-06-01||||||", "m_mapBreakpointData[768]=14",
+                             "m_strMySqlPassword=********"})
+        EXPECT_NE(run.out.find(std::string(line)), std::string::npos) << line << "\n" << run.out;
+    EXPECT_EQ(run.out.find("s3cret"), std::string::npos) << "the password is never shown";
+    // The stored colour is 0x00BBGGRR: #1A2B3C is 0x3C2B1A.
+    const CProject stored = CProject::Load(project);
+    const ExtensionRecord record = ExtensionRecord::Decode(stored.m_objects.at(0).record);
+    const auto items = RecordItems();
+    const auto index = std::find_if(items.begin(), items.end(), [](const RecordItem& i) {
+                           return std::string_view(i.name) == "m_crText";
+                       }) - items.begin();
+    EXPECT_EQ(record.m_values.at(static_cast<std::size_t>(index)).number, 0x3C2B1Au);
+
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_arrEvents="}).status, 0);
+    EXPECT_EQ(show().out.find("m_arrEvents["), std::string::npos) << "the list is empty, not the samples";
+}
+
+TEST_F(Command, EverythingShowPrintsCanBeSetBackUnchanged)
+{
+    makeProject();
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_crBadgeText=4278190080"}).status, 0);  // a high byte
+    const std::string before = readFile(project);
+    std::vector<std::string> args = {"set", project};
+    for (const std::string& line : lines(show().out))
+        args.push_back(line);
+    const ProgramRun run = RunBrindleProgram(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(project), before);
+    EXPECT_NE(show().out.find("m_crBadgeText=4278190080\n"), std::string::npos);
+}
+
+TEST_F(Command, ValuesOfTheWrongFormAreUsageErrorsAndChangeNothing)
+{
+    makeProject();
+    const std::string before = readFile(project);
+    for (const char* assignment :
+         {"m_nFontSize=12px", "m_nFontSize=", "m_nFontSize=99999999999", "m_nFontSize=+3", "m_crText=#12345",
+          "m_crText=red", "m_crText=#GGGGGG", "m_crText=-1", "m_crText=4294967296", "m_arrEvents[4]=too far",
+          "m_arrEvents[x]=y", "m_arrEvents=not empty", "m_mapBreakpointData=x", "m_nNope=1", "no equals sign",
+          "m_nID[0]=1"}) {
+        // A valid assignment first: the command applies all or nothing.
+        const ProgramRun run = RunBrindleProgram({"set", project, "m_nPaddingX=3", assignment});
+        EXPECT_EQ(run.status, 2) << assignment;
+        EXPECT_EQ(lines(run.err).size(), 2u) << run.err;  // the error and the hint to --help
+        EXPECT_EQ(readFile(project), before) << assignment;
+    }
+}
+
+TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
+{
+    makeProject();
+    const std::string sound = readFile(project);
+    std::string flipped = sound;
+    flipped[sound.size() / 2] = static_cast<char>(flipped[sound.size() / 2] ^ 0x40);
+
+    // A file whose frame is sound but whose record is not the event list's.
+    CProject junkRecord = CProject::Load(project);
+    junkRecord.m_objects.at(0).record = {0x64, 0, 0, 0, 1};
+    const std::vector<BYTE> junk = junkRecord.Encode();
+    CProject longRecord = CProject::Load(project);
+    longRecord.m_objects.at(0).record.push_back(0);
+    const std::vector<BYTE> overlong = longRecord.Encode();
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"cut in the signature", sound.substr(0, 5)},
+        {"cut in the header", sound.substr(0, 20)},
+        {"last byte missing", sound.substr(0, sound.size() - 1)},
+        {"one byte changed", flipped},
+        {"bytes added", sound + "x"},
+        {"a text file", "<site/>\n"},
+        {"a bad record", std::string(junk.begin(), junk.end())},
+        {"a record with a byte left over", std::string(overlong.begin(), overlong.end())},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"show", project}, {"set", project, "m_nFontSize=3"}, {"site", project, project},
+        {"breakpoint", project, "768"}, {"publish", project, "-o", (folder / "out").string()},
+        {"draw", project, "-o", (folder / "x.png").string()}};
+    for (const Case& c : cases) {
+        for (const auto& command : commands) {
+            writeFile(project, c.bytes);
+            const ProgramRun run = RunBrindleProgram(command);
+            EXPECT_EQ(run.status, 1) << c.what << ": " << command[0];
+            EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+            EXPECT_EQ(run.err.rfind("brindle: " + project + ": ", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find("damaged"), std::string::npos) << c.what << ": " << run.err;
+            EXPECT_EQ(readFile(project), c.bytes) << c.what << ": " << command[0];
+        }
+    }
+    const ProgramRun missing = RunBrindleProgram({"show", (folder / "none.brx").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("none.brx: No such file or directory"), std::string::npos) << missing.err;
+}
+
+TEST_F(Command, SavingWritesANewFileAndRenamesItOverTheOldOne)
+{
+    makeProject();
+    struct stat created {};
+    ASSERT_EQ(stat(project.c_str(), &created), 0);
+    EXPECT_EQ(created.st_mode & 0777, 0600u) << "a project may hold a password";
+    chmod(project.c_str(), 0640);
+
+    // A second name for the old file keeps the old bytes: the save never wrote into it.
+    const fs::path oldName = folder / "old.brx";
+    fs::create_hard_link(project, oldName);
+    const std::string before = readFile(project);
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nFontSize=31"}).status, 0);
+    EXPECT_EQ(readFile(oldName), before);
+    EXPECT_NE(readFile(project), before);
+    struct stat saved {};
+    ASSERT_EQ(stat(project.c_str(), &saved), 0);
+    EXPECT_NE(saved.st_ino, created.st_ino);
+    EXPECT_EQ(saved.st_mode & 0777, 0640u) << "a replaced file keeps its mode";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"old.brx", "project.brx"})) << "no temporary file is left";
+}
+
+TEST_F(Command, SiteStoresTheStructureTextAndBreakpointAnnouncesTheBreakpoint)
+{
+    makeProject();
+    const std::string site = "<site><page name=\"Home\" url=\"index.html\"/></site>\n";
+    writeFile(folder / "site.txt", site);
+    ASSERT_EQ(RunBrindleProgram({"site", project, (folder / "site.txt").string()}).status, 0);
+    EXPECT_EQ(CProject::Load(project).m_strSiteStructure.ToUtf8(), site);
+    EXPECT_EQ(RunBrindleProgram({"site", project, (folder / "none.txt").string()}).status, 1);
+
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_mapBreakpointData[480]=8"}).status, 0);
+    ASSERT_EQ(RunBrindleProgram({"breakpoint", project, "1200"}).status, 0);
+    EXPECT_NE(show().out.find("m_nFontSize=10\n"), std::string::npos) << "no size kept for 1200";
+    ASSERT_EQ(RunBrindleProgram({"breakpoint", project, "480"}).status, 0);
+    EXPECT_NE(show().out.find("m_nFontSize=8\n"), std::string::npos);
+}
+
+TEST_F(Command, PublishWritesACompletePageWithTheElementId)
+{
+    makeProject();
+    const fs::path out = folder / "site";
+    const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (out / "index.html").string() + "\n");
+    const std::string page = readFile(out / "index.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n", 0), 0u);
+    const auto head = page.find("<head>");
+    const auto headEnd = page.find("</head>");
+    const auto body = page.find("<body>\r\n<div id=\"docket1\">\r\n</div>\r\n</body>");
+    EXPECT_LT(head, headEnd);
+    EXPECT_NE(body, std::string::npos) << page;
+    EXPECT_GT(body, headEnd);
+    EXPECT_EQ(page.find("$ID$"), std::string::npos);
+    if (const auto script = page.find("<script"); script != std::string::npos)
+        EXPECT_LT(script, headEnd) << "the script block belongs in the head";
+    EXPECT_FALSE(fs::exists(out / "index.php"));
+}
+
+TEST_F(Command, OnlineSourcesArePublishedAsPhpAndLocalFilesAreCopied)
+{
+    makeProject();
+    for (const char* source : {"1", "2", "4"}) {
+        ASSERT_EQ(RunBrindleProgram({"set", project, std::string("m_nDataSource=") + source}).status, 0);
+        const fs::path out = folder / (std::string("online") + source);
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(fs::exists(out / "index.php")) << source;
+        EXPECT_FALSE(fs::exists(out / "index.html")) << source;
+    }
+
+    writeFile(folder / "events.csv", "A;2024-01-01;;;;;;\r\n");
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=0", "m_strFileName=events.csv"}).status, 0);
+    const fs::path out = folder / "local";
+    ASSERT_EQ(RunBrindleProgram({"publish", project, "-o", out.string()}).status, 0);
+    EXPECT_TRUE(fs::exists(out / "index.html"));
+    EXPECT_EQ(readFile(out / "data" / "events.csv"), "A;2024-01-01;;;;;;\r\n") << "csv|data is a default folder";
+
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_strFileName=missing.csv"}).status, 0);
+    const ProgramRun missing = RunBrindleProgram({"publish", project, "-o", (folder / "none").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("missing.csv"), std::string::npos) << missing.err;
+}
+
+TEST_F(Command, PublishFoldersCannotLeadOutOfThePublishFolder)
+{
+    makeProject();
+    writeFile(folder / "events.csv", "x\r\n");
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=0", "m_strFileName=events.csv"}).status, 0);
+    for (const char* entry : {"csv|../escaped", "csv|/tmp/escaped", "csv|a\\..\\..\\escaped"}) {
+        CProject changed = CProject::Load(project);
+        changed.m_publishFolders = {CString::FromUtf8(entry)};
+        changed.Save(project);
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", (folder / "out").string()});
+        EXPECT_EQ(run.status, 1) << entry;
+        EXPECT_FALSE(fs::exists(folder / "escaped")) << entry;
+        EXPECT_FALSE(fs::exists(folder / "out" / "index.html")) << "nothing is published: " << entry;
+    }
+}
+
+// The placeholder as the host's canvas shows it; the pictures stay in the build's screenshots.
+TEST_F(Command, DrawShowsTheFramedCaptionCutWithAnEllipsisWhenNarrow)
+{
+    makeProject();
+    fs::create_directories(SCREENSHOT_DIR);
+    const std::string wide = std::string(SCREENSHOT_DIR) + "/placeholder-wide.png";
+    const std::string narrow = std::string(SCREENSHOT_DIR) + "/placeholder-narrow.png";
+    ASSERT_EQ(RunBrindleProgram({"draw", project, "-o", wide, "--size", "160x60"}).status, 0);
+    const ProgramRun run = RunBrindleProgram({"draw", project, "-o", narrow, "--size", "30x60"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const QImage wideImage(QString::fromStdString(wide));
+    const QImage image(QString::fromStdString(narrow));
+    ASSERT_EQ(image.size(), QSize(30, 60));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(29, 0), QPoint(0, 59), QPoint(29, 59), QPoint(15, 0)})
+        EXPECT_EQ(image.pixelColor(corner), QColor(0xEB, 0xEB, 0xEB)) << corner.x() << "," << corner.y();
+
+    const auto inkRows = [](const QImage& picture) {
+        int first = -1;
+        int last = -1;
+        for (int y = 1; y < picture.height() - 1; ++y) {
+            for (int x = 1; x < picture.width() - 1; ++x) {
+                if (picture.pixelColor(x, y) != QColor(Qt::white)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        return std::pair{first, last};
+    };
+    const auto [top, bottom] = inkRows(image);
+    ASSERT_GE(top, 0) << "no caption drawn";
+    EXPECT_EQ(inkRows(wideImage), std::pair(top, bottom)) << "one line, at the height of the whole caption";
+    EXPECT_LE(std::abs(top - (59 - bottom)), 4) << "centred vertically: " << top << ".." << bottom;
+    // The ellipsis: three dots on the baseline, right of what is left of the word.
+    int dots = 0;
+    bool inDot = false;
+    for (int x = 28; x > 0 && dots < 3; --x) {
+        const bool ink = image.pixelColor(x, bottom) != QColor(Qt::white) ||
+                         image.pixelColor(x, bottom - 1) != QColor(Qt::white);
+        dots += ink && !inDot ? 1 : 0;
+        inDot = ink;
+    }
+    EXPECT_EQ(dots, 3);
+}
+
+TEST_F(Command, InfoNamesTheModuleAndWritesItsToolbarBitmap)
+{
+    const std::string bitmap = (folder / "toolbar.png").string();
+    const ProgramRun run = RunBrindleProgram({"info", "--bitmap", bitmap});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "toolbar-text=Docket\ndescription=Docket is a CSS only event viewer\nversion=10\n");
+    const std::string png = readFile(bitmap);
+    ASSERT_GT(png.size(), 26u);
+    // IHDR: width, height, then bit depth 8 and colour type 2 (RGB), 24 bits per pixel.
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(std::vector<unsigned char>(png.begin() + 16, png.begin() + 26),
+              (std::vector<unsigned char>{0, 0, 0, 16, 0, 0, 0, 16, 8, 2}));
+}
+
+TEST_F(Command, AModuleThatCannotBeLoadedIsAnError)
+{
+    writeFile(folder / "not-a-module.ubrx", "text");
+    for (const std::string& module : {(folder / "absent.ubrx").string(), (folder / "not-a-module.ubrx").string()}) {
+        const ProgramRun run = RunBrindleProgram({"--module", module, "info"});
+        EXPECT_EQ(run.status, 1) << module;
+        EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(module), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(RunBrindleProgram({"--module", DOCKET_MODULE_FILE, "info"}).status, 0);
+}
+
+}  // namespace

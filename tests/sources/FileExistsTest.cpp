@@ -1,0 +1,26 @@
+#include "sources/AccessDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+TEST(FileExists, OnlyForSomethingThatIsNotADirectory)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "docket-exists-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    std::ofstream(folder / "db.mdb") << "x";
+    std::filesystem::create_symlink(folder / "db.mdb", folder / "link.mdb");
+    std::filesystem::create_symlink(folder / "gone.mdb", folder / "dangling.mdb");
+    const auto exists = [&](const char* name) { return FileExists(CString::FromUtf8((folder / name).string())); };
+
+    EXPECT_TRUE(exists("db.mdb"));
+    EXPECT_TRUE(exists("link.mdb"));
+    EXPECT_FALSE(exists("dangling.mdb"));
+    EXPECT_FALSE(exists("gone.mdb"));
+    EXPECT_FALSE(exists(""));  // the folder itself
+    EXPECT_FALSE(FileExists(u""));
+    EXPECT_FALSE(FileExists(nullptr));
+    std::filesystem::remove_all(folder);
+}
