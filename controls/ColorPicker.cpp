@@ -4,12 +4,11 @@
 #include "platform/ui/CBrush.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDataExchange.h"
+#include "platform/system/CWinApp.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <algorithm>
 #include <memory>
-
-IMPLEMENT_DYNCREATE(CColorPicker, CButton)
 
 BEGIN_MESSAGE_MAP(CColorPicker, CButton)
     ON_CONTROL_REFLECT(BN_CLICKED, OnClicked)
@@ -87,9 +86,12 @@ void CColorPicker::DrawItem(LPDRAWITEMSTRUCT dis)
     const bool disabled = (state & ODS_DISABLED) != 0;
 
     if (m_theme.IsAppThemed()) {
-        // The theme stays open for the next paint.
-        CWnd* mainWnd = AfxGetMainWnd();
-        if (m_theme.OpenThemeData(mainWnd ? mainWnd->GetSafeHwnd() : nullptr, u"COMBOBOX")) {
+        // The theme stays open for the next paint. Without a main window the picker's own
+        // top-level window stands in, so that the cache still has a live window to key on.
+        CWnd* themeWnd = AfxGetMainWnd();
+        if (!themeWnd)
+            themeWnd = GetTopLevelParent();
+        if (m_theme.OpenThemeData(themeWnd ? themeWnd->GetSafeHwnd() : nullptr, u"COMBOBOX")) {
             m_theme.DrawThemeBackground(dis->hDC, CP_DROPDOWNBUTTON, selected ? CBXS_PRESSED : CBXS_NORMAL, &m_rcArrow,
                                         &m_rcArrow);
         }

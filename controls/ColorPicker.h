@@ -12,8 +12,6 @@
 class CDataExchange;
 
 class CColorPicker : public CButton {
-    DECLARE_DYNCREATE(CColorPicker)
-
 public:
     CColorPicker();
     ~CColorPicker() override;

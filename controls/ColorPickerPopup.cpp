@@ -19,6 +19,7 @@
 
 namespace {
 
+constexpr LPCWSTR kPopupClassName = u"ColorPickerPopup";
 constexpr COLORREF kHighlightFill = RGB(0xFC, 0xF1, 0xC2);
 constexpr COLORREF kHighlightFrame = RGB(0xF2, 0x95, 0x36);
 // Added to an RGB value, it asks for the nearest colour of the selected palette.
@@ -75,9 +76,9 @@ BOOL CColorPickerPopup::Create(CPoint position, COLORREF color, CColorPicker* ow
     m_crInitial = color;
     m_crCurrent = color;
 
-    const CString className = AfxRegisterWndClass(CS_SAVEBITS | CS_CLASSDC | CS_HREDRAW | CS_VREDRAW, nullptr,
-                                                  GetSysColorBrush(COLOR_WINDOW), nullptr);
-    if (!CreateEx(0, className, u"", WS_VISIBLE | WS_POPUP, position.x, position.y, 100, 100,
+    // A plain window of the platform: it needs no class registration, and WM_PAINT covers all of
+    // it, so no class background is needed either.
+    if (!CreateEx(0, kPopupClassName, u"", WS_VISIBLE | WS_POPUP, position.x, position.y, 100, 100,
                   owner ? owner->GetSafeHwnd() : nullptr, 0))
         return FALSE;
 
@@ -271,7 +272,7 @@ void CColorPickerPopup::EndSelection(bool accepted)
     ::ReleaseCapture();
     if (accepted && m_nHotItem == kCustomBoxItem) {
         m_bDialogOpen = true;
-        CColorDialog dialog(m_crInitial, CC_FULLOPEN | CC_ANYCOLOR, this);
+        CColorDialog dialog(m_crInitial, CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR, this);
         if (dialog.DoModal() == IDOK)
             m_crCurrent = dialog.GetColor();
         else

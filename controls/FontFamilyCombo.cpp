@@ -2,6 +2,7 @@
 
 #include "controls/FontFamilyFilter.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/CFont.h"
 #include "platform/ui/FontEnumeration.h"
 #include "platform/ui/SystemMetrics.h"

@@ -4,6 +4,7 @@
 // owned by the control and freed when its window is destroyed.
 
 #include "platform/ui/CComboBox.h"
+#include "platform/ui/Gdi.h"
 
 class CFontFamilyCombo : public CComboBox {
 public:
