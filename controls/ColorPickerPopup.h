@@ -31,6 +31,7 @@ public:
     COLORREF GetCurrentColor() const { return m_crCurrent; }
     bool IsDialogOpen() const { return m_bDialogOpen; }
     const CPaletteLayout& GetLayout() const { return m_layout; }
+    const CToolTipCtrl& GetToolTip() const { return m_tooltip; }
 
 protected:
     void PostNcDestroy() override;

@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -208,6 +209,21 @@ bool WindowAdapter::PaintEvent(QEvent* event)
     return true;
 }
 
+// Asks a top-level window for its smallest size (WM_GETMINMAXINFO) and holds the widget to it.
+// The answer counts the frame; the widget's minimum does not.
+void ApplyMinMaxInfo(HWND h)
+{
+    QWidget* const w = h->widget;
+    const QSize frame = w->frameGeometry().size() - w->size();
+    MINMAXINFO info{};
+    info.ptMinTrackSize = POINT{w->minimumWidth() + frame.width(), w->minimumHeight() + frame.height()};
+    info.ptMaxTrackSize = POINT{w->maximumWidth(), w->maximumHeight()};
+    const POINT before = info.ptMinTrackSize;
+    uidetail::Dispatch(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!uidetail::IsLive(h) || (info.ptMinTrackSize.x == before.x && info.ptMinTrackSize.y == before.y)) return;
+    w->setMinimumSize(std::max(0, info.ptMinTrackSize.x - frame.width()), std::max(0, info.ptMinTrackSize.y - frame.height()));
+}
+
 bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_h->widget || m_h->destroyed) return false;
@@ -223,6 +239,9 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
         return KeyEvent(static_cast<QKeyEvent*>(event));
     case QEvent::Paint:
         return PaintEvent(event);
+    case QEvent::Show:
+        if (w->isWindow() && m_h->wnd) ApplyMinMaxInfo(m_h);
+        return false;
     case QEvent::Resize: {
         const auto* re = static_cast<QResizeEvent*>(event);
         if (re->size() != re->oldSize()) m_h->invalid = true;
@@ -378,6 +397,8 @@ HWND RegisterWidget(QWidget* widget, LPCWSTR className, DWORD style, DWORD exSty
     WidgetTable()[widget] = h;
     LiveHandles().insert(h);
     widget->installEventFilter(new WindowAdapter(h, widget));
+    // Windows hear the pointer move whether or not a button is down.
+    widget->setMouseTracking(true);
     // The handle's memory goes with the widget, however the widget goes.
     QObject::connect(widget, &QObject::destroyed, [h]() {
         if (LiveHandles().count(h)) {
@@ -586,6 +607,18 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                                             child ? id : 0, child ? nullptr : (IsWindow(parent) ? parent : nullptr),
                                             klass.proc);
     if (windowName) SetWidgetText(w, CString(windowName));
+    // A size box takes the standard scroll-bar size, aligned to a corner of the rectangle given.
+    if (cls.CompareNoCase(u"SCROLLBAR") == 0 && (style & (SBS_SIZEBOX | SBS_SIZEGRIP)) &&
+        (style & (SBS_SIZEBOXBOTTOMRIGHTALIGN | SBS_SIZEBOXTOPLEFTALIGN))) {
+        const int boxWidth = GetSystemMetrics(SM_CXVSCROLL);
+        const int boxHeight = GetSystemMetrics(SM_CYHSCROLL);
+        if (style & SBS_SIZEBOXBOTTOMRIGHTALIGN) {
+            x += cx - boxWidth;
+            y += cy - boxHeight;
+        }
+        cx = boxWidth;
+        cy = boxHeight;
+    }
     w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
     if (style & WS_DISABLED) w->setEnabled(false);
     AttachCreatingWindow(h);
