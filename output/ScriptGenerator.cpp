@@ -12,11 +12,11 @@ namespace {
 
 constexpr char16_t kInternalSeparator = u'|';
 
-// Values reach the rows through innerHTML, so the loop writes them as text: escapeHtml turns a
-// value into HTML text (null and undefined into nothing; a CR as a reference, which the HTML parser
-// would otherwise turn into a LF), and a link is made only for http, https,
-// mailto or a relative address. The scheme test ignores the blanks and control characters that
-// browsers drop from an address, so "java\tscript:" is caught as well.
+// Values reach the rows through innerHTML, so the loop writes them as text. escapeHtml turns a
+// value into HTML text: null and undefined become nothing, and a CR becomes a reference, which the
+// HTML parser would otherwise turn into a LF. A link is made only for http, https, mailto or a
+// relative address; the scheme test ignores the blanks and control characters that browsers drop
+// from an address, so "java\tscript:" is caught as well.
 constexpr const char16_t* kHelpers[] = {
     u"   function escapeHtml(value)",
     u"   {",

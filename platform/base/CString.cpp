@@ -153,7 +153,7 @@ void formatInto(std::u16string& out, std::u16string_view format, std::initialize
             break;
         }
         default: {
-            // Numbers go through the C library with the collected specification, sized exactly,
+            // Numbers go through the C library with the collected conversion, sized exactly,
             // so that no width or precision cuts the result short.
             auto print = [&](auto value) {
                 const int n = std::snprintf(nullptr, 0, spec.c_str(), value);

@@ -168,7 +168,9 @@ bool Unquote(const std::string& line, std::size_t& pos, std::u16string& out)
                 }
                 out += static_cast<char16_t>(v);
             } else {
-                return false;
+                // Not an escape this file writes: a hand-made backslash stands for itself.
+                out += u'\\';
+                out += static_cast<char16_t>(static_cast<unsigned char>(e));
             }
             continue;
         }

@@ -329,8 +329,11 @@ HGDIOBJ GetStockObject(int index)
     Tables& t = tables();
     if (index < 0 || index >= static_cast<int>(t.stock.size()) || index == 9)
         return nullptr;
-    if (!t.stock[index])
+    if (!t.stock[index]) {
         t.stock[index] = makeStock(index);
+        if (index == DEFAULT_GUI_FONT)
+            t.stockGuiFontDpi = AfxGetScreenDpi();
+    }
     // The dialog font follows the resolution, which tests may change.
     if (index == DEFAULT_GUI_FONT && t.stock[index] && t.stockGuiFontDpi != AfxGetScreenDpi()) {
         auto* font = static_cast<GdiFont*>(t.stock[index]);

@@ -24,7 +24,6 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
-#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -136,6 +135,26 @@ bool Deliver(HWND h, QEvent* event, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
+// The window's answer to WM_GETMINMAXINFO bounds what the user can make of its size.
+void ApplyTrackLimits(HWND h)
+{
+    if (!h->wnd) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    MINMAXINFO info;
+    info.ptMaxSize = {area.width(), area.height()};
+    info.ptMaxTrackSize = {area.width(), area.height()};
+    info.ptMinTrackSize = {0, 0};
+    uidetail::Dispatch(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!uidetail::IsLive(h)) return;
+    QWidget* w = h->widget;
+    const QSize minimum(std::max<LONG>(0, info.ptMinTrackSize.x), std::max<LONG>(0, info.ptMinTrackSize.y));
+    if (w->minimumSize() != minimum) w->setMinimumSize(minimum);
+    if (info.ptMaxTrackSize.x != area.width() || info.ptMaxTrackSize.y != area.height()) {
+        w->setMaximumSize(std::max<LONG>(1, info.ptMaxTrackSize.x), std::max<LONG>(1, info.ptMaxTrackSize.y));
+    }
+}
+
 class WindowAdapter : public QObject {
 public:
     explicit WindowAdapter(HWND h, QObject* parent) : QObject(parent), m_h(h) {}
@@ -204,24 +223,10 @@ bool WindowAdapter::KeyEvent(QKeyEvent* event)
 
 bool WindowAdapter::PaintEvent(QEvent* event)
 {
-    if (!m_h->wnd) return false;
+    // A self-painting window renders WM_PAINT into its picture from its own paint handling.
+    if (!m_h->wnd || m_h->selfPainted) return false;
     Deliver(m_h, event, WM_PAINT, 0, 0);
     return true;
-}
-
-// Asks a top-level window for its smallest size (WM_GETMINMAXINFO) and holds the widget to it.
-// The answer counts the frame; the widget's minimum does not.
-void ApplyMinMaxInfo(HWND h)
-{
-    QWidget* const w = h->widget;
-    const QSize frame = w->frameGeometry().size() - w->size();
-    MINMAXINFO info{};
-    info.ptMinTrackSize = POINT{w->minimumWidth() + frame.width(), w->minimumHeight() + frame.height()};
-    info.ptMaxTrackSize = POINT{w->maximumWidth(), w->maximumHeight()};
-    const POINT before = info.ptMinTrackSize;
-    uidetail::Dispatch(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    if (!uidetail::IsLive(h) || (info.ptMinTrackSize.x == before.x && info.ptMinTrackSize.y == before.y)) return;
-    w->setMinimumSize(std::max(0, info.ptMinTrackSize.x - frame.width()), std::max(0, info.ptMinTrackSize.y - frame.height()));
 }
 
 bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
@@ -239,11 +244,9 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
         return KeyEvent(static_cast<QKeyEvent*>(event));
     case QEvent::Paint:
         return PaintEvent(event);
-    case QEvent::Show:
-        if (w->isWindow() && m_h->wnd) ApplyMinMaxInfo(m_h);
-        return false;
     case QEvent::Resize: {
         const auto* re = static_cast<QResizeEvent*>(event);
+        if (w->isWindow()) ApplyTrackLimits(m_h);
         if (re->size() != re->oldSize()) m_h->invalid = true;
         const UINT type = w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
         return Deliver(m_h, event, WM_SIZE, type,
@@ -260,6 +263,9 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    case QEvent::Show:
+        if (w->isWindow()) ApplyTrackLimits(m_h);
+        return false;
     case QEvent::Move:
         return Deliver(m_h, event, WM_MOVE, 0,
                        MAKELPARAM(static_cast<WORD>(static_cast<short>(w->x())), static_cast<WORD>(static_cast<short>(w->y()))));
@@ -383,7 +389,7 @@ QWidget* WidgetOf(HWND hWnd) { return IsLive(hWnd) ? hWnd->widget : nullptr; }
 bool IsLive(HWND hWnd) { return hWnd && LiveHandles().count(hWnd) != 0; }
 
 HWND RegisterWidget(QWidget* widget, LPCWSTR className, DWORD style, DWORD exStyle, UINT id, HWND owner,
-                    WindowClassProc classProc)
+                    WindowClassProc classProc, bool selfPainted)
 {
     EnsureApplicationAdapter();
     auto* h = new HWND__;
@@ -394,6 +400,7 @@ HWND RegisterWidget(QWidget* widget, LPCWSTR className, DWORD style, DWORD exSty
     h->id = id;
     h->owner = owner;
     h->classProc = classProc;
+    h->selfPainted = selfPainted;
     WidgetTable()[widget] = h;
     LiveHandles().insert(h);
     widget->installEventFilter(new WindowAdapter(h, widget));
@@ -495,15 +502,8 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!uidetail::IsLive(hWnd)) return 0;
     if (hWnd->pendingEvent && hWnd->pendingMessage == message && !hWnd->pendingDone) {
         hWnd->pendingDone = true;
-        QWidget* const w = hWnd->widget;
-        w->removeEventFilter(w->findChild<WindowAdapter*>(QString(), Qt::FindDirectChildrenOnly));
-        const bool wasAccepted = hWnd->pendingEvent->isAccepted();
-        // The widget's own handling; event() bypasses the filters, so the adapter is not asked again.
-        static_cast<QObject*>(w)->event(hWnd->pendingEvent);
-        (void)wasAccepted;
-        if (auto* adapter = w->findChild<WindowAdapter*>(QString(), Qt::FindDirectChildrenOnly)) {
-            w->installEventFilter(adapter);
-        }
+        // event() bypasses the event filters, so the adapter is not asked again.
+        static_cast<QObject*>(hWnd->widget)->event(hWnd->pendingEvent);
         return 0;
     }
     if (hWnd->classProc) return hWnd->classProc(hWnd, message, wParam, lParam);
@@ -598,28 +598,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!w) return nullptr;
     if (!child) {
         Qt::WindowFlags flags = (style & WS_CAPTION) == WS_CAPTION ? Qt::Window : (Qt::Tool | Qt::FramelessWindowHint);
-        if ((style & WS_CAPTION) != WS_CAPTION && (style & WS_POPUP)) flags |= Qt::WindowDoesNotAcceptFocus;
         QWidget* ownerWidget = IsWindow(parent) ? parent->widget->window() : nullptr;
         w->setParent(ownerWidget, flags);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     const HWND h = uidetail::RegisterWidget(w, cls.IsEmpty() ? u"" : cls.GetString(), style & ~WS_VISIBLE, exStyle,
                                             child ? id : 0, child ? nullptr : (IsWindow(parent) ? parent : nullptr),
-                                            klass.proc);
+                                            klass.proc, klass.selfPainted);
     if (windowName) SetWidgetText(w, CString(windowName));
-    // A size box takes the standard scroll-bar size, aligned to a corner of the rectangle given.
-    if (cls.CompareNoCase(u"SCROLLBAR") == 0 && (style & (SBS_SIZEBOX | SBS_SIZEGRIP)) &&
-        (style & (SBS_SIZEBOXBOTTOMRIGHTALIGN | SBS_SIZEBOXTOPLEFTALIGN))) {
-        const int boxWidth = GetSystemMetrics(SM_CXVSCROLL);
-        const int boxHeight = GetSystemMetrics(SM_CYHSCROLL);
-        if (style & SBS_SIZEBOXBOTTOMRIGHTALIGN) {
-            x += cx - boxWidth;
-            y += cy - boxHeight;
-        }
-        cx = boxWidth;
-        cy = boxHeight;
-    }
-    w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
+    w->setGeometry(ControlGeometry(cls, style, QRect(x, y, std::max(cx, 0), std::max(cy, 0))));
     if (style & WS_DISABLED) w->setEnabled(false);
     AttachCreatingWindow(h);
     CREATESTRUCT cs;
@@ -638,9 +625,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         return nullptr;
     }
     if (!IsWindow(h)) return nullptr;
+    // A window of its own that paints itself takes the keyboard when it shows, as a popup does.
+    if (!child && klass.selfPainted) w->setFocusPolicy(Qt::StrongFocus);
     if (style & WS_VISIBLE) {
         h->style |= WS_VISIBLE;
         w->show();
+        if (!child && klass.selfPainted) {
+            w->activateWindow();
+            w->setFocus(Qt::ActiveWindowFocusReason);
+        }
     } else if (child) {
         w->hide();
     }

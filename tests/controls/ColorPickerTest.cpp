@@ -119,7 +119,7 @@ TEST_F(ColorPickerTest, OpensItsPaletteUnderItself)
     EXPECT_EQ(tip, CString(u"Fuchsia"));
     EXPECT_EQ(popup->GetToolTip().GetToolCount(), 140);
 
-    SaveWindowPicture(popup, "color-popup.png");
+    SaveScreenshot(W(popup), "color-popup.png");
     SaveScreenshot(W(frame), "color-picker-open.png");
     Key(popup, Qt::Key_Escape);
 }

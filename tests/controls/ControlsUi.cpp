@@ -56,10 +56,5 @@ void SaveScreenshot(QWidget* widget, const char* name)
         SaveImage(widget->grab().toImage(), name);
 }
 
-void SaveWindowPicture(const CWnd* wnd, const char* name)
-{
-    if (wnd && uidetail::IsLive(wnd->m_hWnd))
-        SaveImage(wnd->m_hWnd->surface, name);
-}
 
 }  // namespace controlstest

@@ -59,7 +59,5 @@ public:
 
 // Saves the widget's picture as a PNG in the screenshot folder of the build, when one is set.
 void SaveScreenshot(QWidget* widget, const char* name);
-// Saves the picture a self-painting window has drawn of itself.
-void SaveWindowPicture(const CWnd* wnd, const char* name);
 
 }  // namespace controlstest

@@ -1,4 +1,5 @@
 #include "platform/system/ModuleLoader.h"
+#include "platform/system/Resources.h"
 #include "tests/support/CStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -54,5 +55,9 @@ TEST(ModuleStartup, LoadedModuleRecordsItsHandleAndServesObjects)
     EXPECT_EQ(toolbarText(buffer, 8), 6);
     EXPECT_EQ(CString(buffer), u"Docket");
 
+    // Registered as an extension module, its resources are found through the chain ...
+    EXPECT_EQ(AfxFindResourceHandle(32728, RT_BITMAP), module);
     EXPECT_TRUE(AfxFreeLibrary(module));
+    // ... and once it is unloaded, no longer.
+    EXPECT_EQ(AfxFindResourceHandle(32728, RT_BITMAP), nullptr);
 }

@@ -45,6 +45,8 @@ const std::map<std::string, Setter>& setters()
 {
     static const std::map<std::string, Setter> table = {
         {"m_nDataSource", number(&CBrindleExtension::m_nDataSource)},
+        {"m_strFileName", text(&CBrindleExtension::m_strFileName)},
+        {"m_strTable", text(&CBrindleExtension::m_strTable)},
         {"m_strUrl", text(&CBrindleExtension::m_strUrl)},
         {"m_strSeparator", text(&CBrindleExtension::m_strSeparator)},
         {"m_strMySqlServer", text(&CBrindleExtension::m_strMySqlServer)},

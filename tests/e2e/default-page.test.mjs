@@ -6,6 +6,7 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { launchBrowser, openPage, readRows } from './harness/browser.mjs';
 import { publishDefaultPage } from './harness/pages.mjs';
+import { stopEverything } from './harness/processes.mjs';
 import { makeTempDir } from './harness/servers.mjs';
 
 let browser;
@@ -15,7 +16,7 @@ before(async () => {
   browser = await launchBrowser();
   pageUrl = pathToFileURL(await publishDefaultPage(makeTempDir())).href;
 });
-after(async () => browser?.close());
+after(stopEverything);
 
 const grey = 'rgb(108, 117, 125)';
 

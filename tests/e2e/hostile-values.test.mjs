@@ -9,6 +9,7 @@ import { countForeignElements, launchBrowser, openPage, readRows } from './harne
 import { expectedRow, hostileEvents } from './harness/events.mjs';
 import { eventRecord, writePage } from './harness/pages.mjs';
 import { fillEventTable, toCsv, toJson } from './harness/sources.mjs';
+import { startAll, stopEverything } from './harness/processes.mjs';
 import { makeTempDir, startMariaDb, startPhpServer } from './harness/servers.mjs';
 
 let browser;
@@ -20,16 +21,14 @@ const database = { database: 'calendar', table: 'events', user: 'docket', passwo
 
 before(async () => {
   docroot = makeTempDir();
-  [browser, mariadb] = await Promise.all([launchBrowser(), startMariaDb()]);
+  [browser, mariadb] = await startAll([launchBrowser(), startMariaDb()]);
   await fillEventTable(mariadb, database, hostileEvents);
   writeFileSync(path.join(docroot, 'events.csv'), toCsv(hostileEvents, ';'));
   writeFileSync(path.join(docroot, 'events.json'), toJson(hostileEvents));
   php = await startPhpServer(docroot, { 'mysqli.default_port': mariadb.port });
 });
 
-after(async () => {
-  await Promise.all([browser?.close(), php?.stop(), mariadb?.stop()]);
-});
+after(stopEverything);
 
 const sources = [
   ['internal list', 'internal.html', {}, hostileEvents.map(eventRecord)],

@@ -8,6 +8,7 @@ import { launchBrowser, openPage, readRows } from './harness/browser.mjs';
 import { expectedRow, plainEvents } from './harness/events.mjs';
 import { writePage } from './harness/pages.mjs';
 import { fillEventTable, toCsv, toJson } from './harness/sources.mjs';
+import { startAll, stopEverything } from './harness/processes.mjs';
 import { makeTempDir, startMariaDb, startPhpServer } from './harness/servers.mjs';
 
 let browser;
@@ -17,13 +18,11 @@ let docroot;
 
 before(async () => {
   docroot = makeTempDir();
-  [browser, mariadb] = await Promise.all([launchBrowser(), startMariaDb()]);
+  [browser, mariadb] = await startAll([launchBrowser(), startMariaDb()]);
   php = await startPhpServer(docroot, { 'mysqli.default_port': mariadb.port });
 });
 
-after(async () => {
-  await Promise.all([browser?.close(), php?.stop(), mariadb?.stop()]);
-});
+after(stopEverything);
 
 // Publishes a page with settings into the served folder and opens it.
 async function show(file, settings) {

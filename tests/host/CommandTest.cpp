@@ -277,8 +277,12 @@ TEST_F(Command, PublishWritesACompletePageWithTheElementId)
     EXPECT_NE(body, std::string::npos) << page;
     EXPECT_GT(body, headEnd);
     EXPECT_EQ(page.find("$ID$"), std::string::npos);
-    if (const auto script = page.find("<script"); script != std::string::npos)
-        EXPECT_LT(script, headEnd) << "the script block belongs in the head";
+    std::string lower = page;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto style = lower.find("<style>\r\n#docket1");
+    const auto script = lower.find("<script");
+    EXPECT_TRUE(head < style && style < headEnd) << "the stylesheet belongs in the head";
+    EXPECT_TRUE(style < script && script < headEnd) << "the script block belongs in the head";
     EXPECT_FALSE(fs::exists(out / "index.php"));
 }
 

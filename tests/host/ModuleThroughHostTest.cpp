@@ -232,7 +232,7 @@ TEST_F(ModuleThroughHost, DrawFramesTheRectangleInTheBorderColourAndWritesTheCap
     object->Draw(dc.GetSafeHdc(), &rect);
 
     const COLORREF border = RGB(0x10, 0x20, 0x30);
-    for (const auto [x, y] : {std::pair{10, 5}, {109, 5}, {10, 34}, {109, 34}, {60, 5}, {10, 20}})
+    for (const auto& [x, y] : {std::pair{10, 5}, {109, 5}, {10, 34}, {109, 34}, {60, 5}, {10, 20}})
         EXPECT_EQ(dc.GetPixel(x, y), border) << x << "," << y;
     EXPECT_EQ(dc.GetPixel(9, 5), RGB(255, 255, 255));
     EXPECT_EQ(dc.GetPixel(11, 6), RGB(255, 255, 255)) << "the inside is not filled";

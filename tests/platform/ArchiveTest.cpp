@@ -165,6 +165,19 @@ TEST(ArchiveEncoding, EightBitStringsOfOlderArchivesReadThroughTheAnsiCodePage)
     }
 }
 
+TEST(ArchiveEncoding, EightBitStringsFollowTheConfiguredCodePage)
+{
+    setenv("DOCKET_ANSI_CODEPAGE", "WINDOWS-1251", 1);
+    const CString cyrillic = loadString({0x02, 0xC0, 0xE6});
+    unsetenv("DOCKET_ANSI_CODEPAGE");
+    EXPECT_EQ(cyrillic, u"\u0410\u0436");
+    // Unicode strings do not depend on the code page.
+    setenv("DOCKET_ANSI_CODEPAGE", "WINDOWS-1251", 1);
+    const CString unicode = loadString({0xFF, 0xFE, 0xFF, 0x01, 0xE9, 0x00});
+    unsetenv("DOCKET_ANSI_CODEPAGE");
+    EXPECT_EQ(unicode, u"\u00E9");
+}
+
 TEST(ArchiveEncoding, CountsUseSixteenBitsBelowFFFF)
 {
     struct Case {

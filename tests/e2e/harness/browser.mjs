@@ -4,6 +4,7 @@ import { accessSync, constants } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { pageElementId } from './pages.mjs';
+import { onStopEverything } from './processes.mjs';
 
 function findChromium() {
   const candidates = ['/usr/lib/chromium/chromium'];
@@ -22,11 +23,13 @@ function findChromium() {
 }
 
 export async function launchBrowser() {
-  return chromium.launch({
+  const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
     args: ['--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1'],
   });
+  onStopEverything(() => browser.close());
+  return browser;
 }
 
 // Opens url in a fresh page of the given width and records what would show that a script ran

@@ -1,5 +1,6 @@
-// Pages for the tests, written by the page writer (tests/e2e/PageWriter.cpp), which publishes one
-// event-list object the way the host does. The object's element id is pageElementId.
+// Pages for the tests: published by the host program brindle, or written by the page writer
+// (tests/e2e/PageWriter.cpp), which publishes one event-list object the way the host does and also
+// takes an internal event list of any content. The object's element id is pageElementId.
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { run } from './processes.mjs';
@@ -34,7 +35,27 @@ export function eventRecord(event) {
   ].join('|');
 }
 
-// The page of a new object with its default settings, published into folder; returns its path.
+// Runs the host program brindle (from DOCKET_BIN_DIR, as ctest sets it) and returns its output;
+// throws with its output when it fails.
+export async function brindle(args, env = process.env) {
+  const binDir = process.env.DOCKET_BIN_DIR;
+  if (!binDir) throw new Error('DOCKET_BIN_DIR is not set (the tests run through ctest)');
+  return run(path.join(binDir, 'brindle'), args, { env });
+}
+
+// A new project (brindle new) with settings applied (brindle set name=value), published into
+// folder/name (brindle publish); returns the path of the published page.
+export async function publishProject(folder, name, settings = {}) {
+  const project = path.join(folder, `${name}.brx`);
+  await brindle(['new', project]);
+  const assignments = Object.entries(settings).map(([key, value]) => `${key}=${value}`);
+  if (assignments.length) await brindle(['set', project, ...assignments]);
+  const page = (await brindle(['publish', project, '-o', path.join(folder, name)])).trim();
+  if (!page) throw new Error('brindle publish named no page');
+  return page;
+}
+
+// The page of a new project with one event list in its default settings; returns its path.
 export async function publishDefaultPage(folder) {
-  return writePage(path.join(folder, 'index.html'));
+  return publishProject(folder, 'default');
 }

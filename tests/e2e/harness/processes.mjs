@@ -4,6 +4,35 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 
 const running = new Set();
+const stoppers = [];
+
+// Registers how to stop something a test started; stopEverything() runs them all, newest first.
+export function onStopEverything(stop) {
+  stoppers.push(stop);
+}
+
+// Stops every browser and server the test file started. Call it from after(): it also works when
+// before() failed half-way, which would otherwise leave a browser that keeps the test runner alive.
+export async function stopEverything() {
+  const errors = [];
+  while (stoppers.length) {
+    try {
+      await stoppers.pop()();
+    } catch (error) {
+      errors.push(error);
+    }
+  }
+  if (errors.length) throw errors[0];
+}
+
+// Waits for all of starts and returns their results; throws the first failure only once every
+// start has settled, so that nothing is left starting while the test file is cleaned up.
+export async function startAll(starts) {
+  const results = await Promise.allSettled(starts);
+  const failure = results.find((result) => result.status === 'rejected');
+  if (failure) throw failure.reason;
+  return results.map((result) => result.value);
+}
 
 function killGroup(child, signal) {
   try {
@@ -61,17 +90,22 @@ export async function stopProcess(child, graceMs = 5000) {
 }
 
 // Runs a command to its end and returns its output; throws with the output when it fails.
+// A command that runs longer than timeoutMs is killed and counts as failed.
 export async function run(command, args, options = {}) {
-  const { input, ...spawnOptions } = options;
+  const { input, timeoutMs = 120000, ...spawnOptions } = options;
   const child = spawn(command, args, { ...spawnOptions, stdio: ['pipe', 'pipe', 'pipe'] });
   let stdout = '';
   let stderr = '';
   child.stdout.on('data', (d) => (stdout += d));
   child.stderr.on('data', (d) => (stderr += d));
+  // A command that ends without reading its input closes the pipe early; the write then fails
+  // with EPIPE, which says nothing about the command and must not end the test run.
+  child.stdin.on('error', () => {});
   child.stdin.end(input ?? '');
-  const [code] = await once(child, 'close');
+  const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+  const [code, signal] = await once(child, 'close').finally(() => clearTimeout(timer));
   if (code !== 0) {
-    throw new Error(`${command} ${args.join(' ')} failed (${code}):\n${stdout}\n${stderr}`);
+    throw new Error(`${command} ${args.join(' ')} failed (${code ?? signal}):\n${stdout}\n${stderr}`);
   }
   return stdout;
 }
@@ -88,4 +122,9 @@ export async function waitFor(what, check, timeoutMs = 20000, child = null) {
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+// startAll without the results, for callers that keep each start's result as it arrives.
+export async function settleAll(starts) {
+  await startAll(starts);
 }

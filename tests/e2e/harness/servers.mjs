@@ -4,7 +4,7 @@ import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { run, startProcess, stopProcess, waitFor } from './processes.mjs';
+import { onStopEverything, run, startProcess, stopProcess, waitFor } from './processes.mjs';
 
 const temporaryFolders = [];
 process.on('exit', () => {
@@ -50,6 +50,7 @@ export async function startPhpServer(docroot, ini = {}) {
   const child = startProcess('php', [...settings, '-S', `127.0.0.1:${port}`, '-t', docroot], {
     env: { ...process.env, PHP_CLI_SERVER_WORKERS: '4' },
   });
+  onStopEverything(() => stopProcess(child));
   await waitFor('php -S', () => accepts(port), 20000, child);
   return {
     port,
@@ -65,17 +66,20 @@ export async function startMariaDb() {
   const folder = makeTempDir('docket-mariadb-');
   const data = path.join(folder, 'data');
   const socket = path.join(folder, 'sock');
+  const tmp = path.join(folder, 'tmp');
   mkdirSync(data);
+  mkdirSync(tmp);
   await run('mariadb-install-db', [
-    '--no-defaults', '--user=root', `--datadir=${data}`, '--auth-root-authentication-method=normal',
-    '--skip-test-db',
+    '--no-defaults', '--user=root', `--datadir=${data}`, `--tmpdir=${tmp}`,
+    '--auth-root-authentication-method=normal', '--skip-test-db',
   ]);
   const port = await freePort();
   const child = startProcess('mariadbd', [
-    '--no-defaults', '--user=root', `--datadir=${data}`, `--socket=${socket}`, `--port=${port}`,
+    '--no-defaults', '--user=root', `--datadir=${data}`, `--tmpdir=${tmp}`, `--socket=${socket}`, `--port=${port}`,
     '--bind-address=127.0.0.1', '--skip-name-resolve', '--skip-log-bin', '--innodb-log-file-size=8M',
     '--innodb-buffer-pool-size=32M',
   ]);
+  onStopEverything(() => stopProcess(child, 20000));
   const client = ['--no-defaults', `--socket=${socket}`, '--user=root'];
   await waitFor('mariadbd', async () => {
     try {
@@ -84,7 +88,7 @@ export async function startMariaDb() {
     } catch {
       return false;
     }
-  }, 30000, child);
+  }, 60000, child);
   return {
     port,
     sql: (text) => run('mariadb', [...client, '--default-character-set=utf8mb4', '--batch'], { input: text }),
