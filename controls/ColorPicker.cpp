@@ -10,6 +10,18 @@
 #include <algorithm>
 #include <memory>
 
+const CRuntimeClass CColorPicker::classCColorPicker{u"CColorPicker", &CColorPicker::CreateObject, nullptr};
+
+namespace {
+
+const CRuntimeClassRegistration kRegisterColorPicker(CColorPicker::classCColorPicker);
+
+}  // namespace
+
+CObject* CColorPicker::CreateObject() { return new CColorPicker; }
+
+const CRuntimeClass* CColorPicker::GetRuntimeClass() const { return &classCColorPicker; }
+
 BEGIN_MESSAGE_MAP(CColorPicker, CButton)
     ON_CONTROL_REFLECT(BN_CLICKED, OnClicked)
     ON_WM_CREATE()

@@ -5,6 +5,7 @@
 
 #include "controls/PickerMessages.h"
 #include "controls/ThemeHelper.h"
+#include "platform/base/CRuntimeClass.h"
 #include "platform/base/CString.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CRect.h"
@@ -13,6 +14,11 @@ class CDataExchange;
 
 class CColorPicker : public CButton {
 public:
+    // Pickers can be created by the class name "CColorPicker".
+    static const CRuntimeClass classCColorPicker;
+    static CObject* CreateObject();
+    virtual const CRuntimeClass* GetRuntimeClass() const;
+
     CColorPicker();
     ~CColorPicker() override;
 

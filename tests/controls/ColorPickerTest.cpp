@@ -96,12 +96,30 @@ TEST_F(ColorPickerTest, SizesItselfToItsArrow)
     EXPECT_EQ(window.Height(), 21);
 }
 
+TEST_F(ColorPickerTest, BindingToATemplateButtonMakesItOwnerDrawnAndSizesIt)
+{
+    // As a dialog template makes it: a plain push button, 14 dialog units high.
+    const HWND button = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 20, 60, 75, 23,
+                                        frame.GetSafeHwnd(), 149, nullptr);
+    ASSERT_NE(button, nullptr);
+    CColorPicker bound;
+    ASSERT_TRUE(bound.SubclassWindow(button));
+    EXPECT_EQ(bound.GetStyle() & 0x0F, static_cast<DWORD>(BS_OWNERDRAW));
+    CRect window;
+    bound.GetWindowRect(window);
+    frame.ScreenToClient(window);
+    EXPECT_EQ(window, CRect(20, 60, 95, 60 + 21));
+    bound.DestroyWindow();
+}
+
 TEST_F(ColorPickerTest, OpensItsPaletteUnderItself)
 {
     picker.SetColor(kRed);
     CColorPickerPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(picker.IsOpen());
+    // Keys reach the popup, not the button under it.
+    EXPECT_EQ(QApplication::focusWidget(), W(popup));
     CRect button;
     picker.GetWindowRect(button);
     CRect window;
@@ -403,6 +421,16 @@ TEST_F(ColorPickerTest, LosingTheApplicationCancels)
     Pump();
     EXPECT_EQ(frame.m_received.back(), Got(WM_PICKER_CANCELLED, kRed));
     EXPECT_EQ(OpenPopup(), nullptr);
+}
+
+TEST_F(ColorPickerTest, CanBeCreatedByClassName)
+{
+    const std::unique_ptr<CObject> made(CRuntimeClass::CreateObject(u"CColorPicker"));
+    auto* created = dynamic_cast<CColorPicker*>(made.get());
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetRuntimeClass(), &CColorPicker::classCColorPicker);
+    EXPECT_EQ(created->GetCustomText(), CString(u"More Colors..."));
+    EXPECT_EQ(CRuntimeClass::CreateObject(u"CColourPicker"), nullptr);
 }
 
 TEST_F(ColorPickerTest, ExchangesItsColourWithTheDialog)

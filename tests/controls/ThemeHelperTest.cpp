@@ -192,5 +192,7 @@ TEST_F(ThemeHelperTest, ThePickerDrawsItsSwatchAndArrowBothWays)
     const CRect arrow = themed.GetArrowRect();
     const QRect area(arrow.left, arrow.top, arrow.Width(), arrow.Height());
     EXPECT_NE(themedPicture.copy(area), classicPicture.copy(area));
+    // A disabled picker's classic arrow is drawn inactive.
+    EXPECT_NE(Picture(disabled).copy(area), classicPicture.copy(area));
     AfxGetApp()->m_pMainWnd = nullptr;
 }
