@@ -43,6 +43,7 @@ protected:
     {
         AfxSetColorDialogHook({});
         AfxSetScreenDpi(0);
+        AfxSetScreenBitsPerPixel(0);
         if (CColorPickerPopup* popup = OpenPopup())
             popup->DestroyWindow();
         picker.DestroyWindow();
@@ -183,6 +184,23 @@ TEST_F(ColorPickerTest, DrawsTheGridWithTheChosenAndHotItemsMarked)
     const CRect box = layout.GetCustomBox();
     EXPECT_EQ(at(box.left + 2 * m, box.top), shadow);
     EXPECT_EQ(at(box.left + 2 * m, box.top + 1), GetSysColor(COLOR_BTNHIGHLIGHT));
+    Key(popup, Qt::Key_Escape);
+}
+
+TEST_F(ColorPickerTest, OnAPaletteScreenTheCellsKeepTheirColours)
+{
+    AfxSetScreenBitsPerPixel(8);
+    CColorPickerPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    W(popup)->repaint();
+    Pump();
+    CClientDC dc(popup);
+    ASSERT_TRUE(dc.GetDeviceCaps(RASTERCAPS) & RC_PALETTE);
+    for (const int cell : {0, 40, 54, 123, 137, 139}) {
+        const QPoint centre = CenterOf(popup->GetLayout().GetCellRect(cell));
+        EXPECT_EQ(dc.GetPixel(centre.x(), centre.y()) & 0x00FFFFFF, Cell(cell)) << "cell " << cell;
+    }
+    AfxSetScreenBitsPerPixel(0);
     Key(popup, Qt::Key_Escape);
 }
 
@@ -409,6 +427,31 @@ TEST_F(ColorPickerTest, MoreColorsTakesTheDialogsColour)
                                          Got(WM_PICKER_CHANGED, 0x00ABCDEF)};
     EXPECT_EQ(frame.m_received, expected);
     EXPECT_EQ(picker.GetColor(), 0x00ABCDEFu);
+}
+
+TEST_F(ColorPickerTest, LosingTheApplicationWhileTheDialogIsUpLeavesThePopupForTheDialog)
+{
+    CColorPickerPopup* popup = nullptr;
+    std::vector<Received> duringDialog;
+    AfxSetColorDialogHook([&](const ColorDialogRequest&, COLORREF& color) {
+        popup->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+        duringDialog = frame.m_received;
+        EXPECT_TRUE(IsWindow(popup->GetSafeHwnd()));
+        color = 0x00ABCDEF;
+        return IDOK;
+    });
+    picker.SetColor(kRed);
+    popup = Open();
+    ASSERT_NE(popup, nullptr);
+    Key(popup, Qt::Key_Down);  // "More Colors..."
+    Key(popup, Qt::Key_Return);
+    Pump();
+    ASSERT_GE(duringDialog.size(), 2u);
+    EXPECT_EQ(duringDialog.back(), Got(WM_PICKER_CANCELLED, kRed));
+    // The dialog's answer still arrives, and then the popup goes.
+    EXPECT_EQ(frame.m_received[frame.m_received.size() - 2], Got(WM_PICKER_ACCEPTED, 0x00ABCDEF));
+    EXPECT_EQ(picker.GetColor(), 0x00ABCDEFu);
+    EXPECT_EQ(OpenPopup(), nullptr);
 }
 
 TEST_F(ColorPickerTest, LosingTheApplicationCancels)
