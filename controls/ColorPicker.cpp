@@ -137,6 +137,8 @@ void CColorPicker::DrawItem(LPDRAWITEMSTRUCT dis)
 void CColorPicker::OnClicked()
 {
     m_bOpen = true;
+    // The arrow shows pushed for as long as the popup is open.
+    Invalidate(FALSE);
     CRect rect;
     GetWindowRect(rect);
     // The popup deletes itself when its window goes; until then the window owns it.
@@ -144,6 +146,7 @@ void CColorPicker::OnClicked()
     if (!popup->Create(CPoint(rect.left, rect.bottom), m_crColor, this, m_strDefaultText, m_strCustomText)) {
         // No popup will ever report back, so the picker is not left open.
         m_bOpen = false;
+        Invalidate(FALSE);
         return;
     }
     popup.release();

@@ -116,11 +116,16 @@ TEST_F(ColorPickerTest, BindingToATemplateButtonMakesItOwnerDrawnAndSizesIt)
 TEST_F(ColorPickerTest, OpensItsPaletteUnderItself)
 {
     picker.SetColor(kRed);
+    const CRect arrow = picker.GetArrowRect();
+    const QRect arrowArea(arrow.left, arrow.top, arrow.Width(), arrow.Height());
+    const QImage closedArrow = W(picker)->grab().toImage().copy(arrowArea);
     CColorPickerPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(picker.IsOpen());
     // Keys reach the popup, not the button under it.
     EXPECT_EQ(QApplication::focusWidget(), W(popup));
+    // The arrow shows pushed while the popup is open.
+    EXPECT_NE(W(picker)->grab().toImage().copy(arrowArea), closedArrow);
     CRect button;
     picker.GetWindowRect(button);
     CRect window;
