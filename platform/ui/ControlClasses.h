@@ -48,5 +48,7 @@ HDC CreateSurfaceDC(HWND hWnd, QImage* image);
 void DeleteSurfaceDC(HDC hdc);
 
 void AttachCreatingWindow(HWND hWnd);
+// Fits a top-level window's size limits to its frame style and its WM_GETMINMAXINFO answer.
+void ApplyTrackLimits(HWND hWnd);
 HWND SetCaptureHandle(HWND hWnd);
 const MSG* LastInputMessage();

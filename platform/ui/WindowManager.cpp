@@ -135,10 +135,23 @@ bool Deliver(HWND h, QEvent* event, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
-// The window's answer to WM_GETMINMAXINFO bounds what the user can make of its size.
+}  // namespace
+
+// A captioned window without a sizing frame keeps its size; with one, the window's answer to
+// WM_GETMINMAXINFO bounds what the user can make of its size.
 void ApplyTrackLimits(HWND h)
 {
-    if (!h->wnd) return;
+    if (!uidetail::IsLive(h) || !h->widget->isWindow()) return;
+    QWidget* const frame = h->widget;
+    if ((h->style & WS_CAPTION) == WS_CAPTION && !(h->style & WS_THICKFRAME)) {
+        if (frame->minimumSize() != frame->size() || frame->maximumSize() != frame->size()) frame->setFixedSize(frame->size());
+        return;
+    }
+    if (frame->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!h->wnd) {
+        if (frame->minimumSize() != QSize(0, 0)) frame->setMinimumSize(0, 0);
+        return;
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     MINMAXINFO info;
@@ -154,6 +167,8 @@ void ApplyTrackLimits(HWND h)
         w->setMaximumSize(std::max<LONG>(1, info.ptMaxTrackSize.x), std::max<LONG>(1, info.ptMaxTrackSize.y));
     }
 }
+
+namespace {
 
 class WindowAdapter : public QObject {
 public:
@@ -306,7 +321,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::ApplicationStateChange && watched == qApp) {
-            const BOOL active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+            const auto* change = static_cast<QApplicationStateChangeEvent*>(event);
+            const BOOL active = change->applicationState() == Qt::ApplicationActive;
             const std::vector<HWND> tops = TopLevels();
             for (HWND h : tops) {
                 if (uidetail::IsLive(h)) uidetail::Dispatch(h, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);

@@ -9,6 +9,8 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,81 @@ TEST(DialogTest, IndexExchangeGivesMinusOneWithoutSelection)
     };
     second.DoModal();
     uitest::Pump();
+}
+
+}  // namespace
+
+namespace {
+
+class BrokenDialog : public CDialog {
+public:
+    BrokenDialog() : CDialog(IDD_SAMPLE) {}
+    CString m_strValue;
+    BOOL loaded = TRUE;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 4711, m_strValue); }
+    BOOL OnInitDialog() override
+    {
+        loaded = UpdateData(FALSE);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+};
+
+TEST(DialogTest, ExchangeWithAControlTheTemplateLacksFailsWithAMessage)
+{
+    MessageBoxCatcher boxes;
+    BrokenDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(dialog.loaded);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    uitest::Pump();
+}
+
+TEST(DialogTest, ModalDialogsNestAndEachReturnsItsOwnResult)
+{
+    SampleDialog outer;
+    SampleDialog inner;
+    inner.m_strName = u"inner";
+    INT_PTR innerResult = 0;
+    uitest::WhenModal([&](QWidget* outerWindow) {
+        uitest::WhenModal([&](QWidget* innerWindow) {
+            EXPECT_NE(innerWindow, outerWindow);
+            EXPECT_FALSE(outerWindow->isEnabled() && outerWindow->isActiveWindow());
+            QTest::keyClick(innerWindow, Qt::Key_Return);
+        });
+        innerResult = inner.DoModal();
+        EXPECT_TRUE(outerWindow->isVisible());
+        QTest::keyClick(outerWindow, Qt::Key_Escape);
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_EQ(innerResult, IDOK);
+    EXPECT_EQ(inner.m_strName, CString(u"inner"));
+    uitest::Pump();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogTest, DialogUnitsScaleWithTheScreenResolution)
+{
+    struct Case {
+        int dpi;
+        int x;
+        int y;
+    };
+    // 100 units across and down: 6 and 13 pixels per 4 and 8 units at 96 dpi.
+    const Case cases[] = {{96, 150, 163}, {120, 188, 203}, {144, 225, 244}, {192, 300, 325}};
+    for (const Case& c : cases) {
+        AfxSetScreenDpi(c.dpi);
+        EXPECT_EQ(MapDialogUnitsX(100), c.x) << c.dpi;
+        EXPECT_EQ(MapDialogUnitsY(100), c.y) << c.dpi;
+    }
+    AfxSetScreenDpi(0);
+    EXPECT_EQ(MapDialogUnitsX(4), 6);
+    EXPECT_EQ(MapDialogUnitsY(8), 13);
 }
 
 }  // namespace

@@ -427,3 +427,124 @@ TEST(WindowTest, SizeGripResizesDownToTheMinimumTrackSize)
 }
 
 }  // namespace
+
+namespace {
+
+// A popup that ends itself on a click or Escape, as a palette does, and deletes its object.
+class SelfEndingPopup : public CWnd {
+public:
+    explicit SelfEndingPopup(bool* gone) : m_gone(gone) {}
+    ~SelfEndingPopup() override { *m_gone = true; }
+
+protected:
+    void OnLButtonUp(UINT, CPoint)
+    {
+        ReleaseCapture();
+        DestroyWindow();
+    }
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags)
+    {
+        if (ch == VK_ESCAPE) {
+            DestroyWindow();
+            return;
+        }
+        CWnd::OnKeyDown(ch, repeat, flags);
+    }
+    void PostNcDestroy() override { delete this; }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool* m_gone;
+};
+
+BEGIN_MESSAGE_MAP(SelfEndingPopup, CWnd)
+    ON_WM_LBUTTONUP()
+    ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+TEST(WindowTest, PopupCanEndAndDeleteItselfFromItsOwnInput)
+{
+    bool gone = false;
+    auto* popup = new SelfEndingPopup(&gone);
+    ASSERT_TRUE(popup->CreateEx(0, u"Palette", nullptr, WS_POPUP | WS_VISIBLE, 10, 10, 80, 80, nullptr, 0));
+    popup->SetCapture();
+    const HWND handle = popup->m_hWnd;
+    QWidget* widget = W(handle);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_EQ(GetCapture(), nullptr);
+    uitest::Pump();
+
+    gone = false;
+    popup = new SelfEndingPopup(&gone);
+    ASSERT_TRUE(popup->CreateEx(0, u"Palette", nullptr, WS_POPUP | WS_VISIBLE, 10, 10, 80, 80, nullptr, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(W(*popup)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the popup has the keyboard
+    EXPECT_TRUE(gone);
+    uitest::Pump();
+}
+
+class ActivationProbe : public CWnd {
+public:
+    std::vector<BOOL> appStates;
+
+protected:
+    void OnActivateApp(BOOL active, DWORD thread)
+    {
+        appStates.push_back(active);
+        CWnd::OnActivateApp(active, thread);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ActivationProbe, CWnd)
+    ON_WM_ACTIVATEAPP()
+END_MESSAGE_MAP()
+
+TEST(WindowTest, TopLevelWindowsHearWhenTheApplicationLosesTheActiveState)
+{
+    ActivationProbe probe;
+    ASSERT_TRUE(probe.CreateEx(0, u"Probe", u"Probe", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0));
+    W(probe)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(W(probe)));
+    probe.appStates.clear();
+    // The application object hears that another application took over, then that this one is
+    // back, as the window system integration tells it.
+    QApplicationStateChangeEvent away(Qt::ApplicationInactive);
+    QCoreApplication::sendEvent(qApp, &away);
+    ASSERT_EQ(probe.appStates.size(), 1u);
+    EXPECT_EQ(probe.appStates.back(), FALSE);
+    QApplicationStateChangeEvent back(Qt::ApplicationActive);
+    QCoreApplication::sendEvent(qApp, &back);
+    ASSERT_EQ(probe.appStates.size(), 2u);
+    EXPECT_EQ(probe.appStates.back(), TRUE);
+    probe.DestroyWindow();
+    uitest::Pump();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowTest, OnlyASizingFrameLetsTheUserResize)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, u"Fixed", u"Fixed", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100, nullptr, 0));
+    uitest::Pump();
+    QWidget* w = W(window);
+    EXPECT_EQ(w->minimumSize(), QSize(200, 100));
+    EXPECT_EQ(w->maximumSize(), QSize(200, 100));
+    // The program still can.
+    window.SetWindowPos(nullptr, 0, 0, 250, 120, SWP_NOMOVE | SWP_NOZORDER);
+    CRect client;
+    window.GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(250, 120));
+    window.ModifyStyle(0, WS_THICKFRAME);
+    EXPECT_EQ(w->minimumSize(), QSize(0, 0));
+    EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    window.DestroyWindow();
+    uitest::Pump();
+}
+
+}  // namespace
