@@ -225,7 +225,8 @@ BOOL CColorPickerPopup::OnQueryNewPalette()
 void CColorPickerPopup::OnPaletteChanged(CWnd* focusWnd)
 {
     CWnd::OnPaletteChanged(focusWnd);
-    if (focusWnd->GetSafeHwnd() != m_hWnd)
+    // The sender may name no window, or one that is already gone.
+    if (!focusWnd || focusWnd->GetSafeHwnd() != m_hWnd)
         Invalidate(TRUE);
 }
 

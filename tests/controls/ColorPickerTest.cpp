@@ -471,6 +471,32 @@ TEST_F(ColorPickerTest, LosingTheApplicationCancels)
     EXPECT_EQ(OpenPopup(), nullptr);
 }
 
+TEST_F(ColorPickerTest, RepaintsWhenAnotherWindowChangesThePalette)
+{
+    CColorPickerPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    W(popup)->repaint();
+    Pump();
+    const QPoint centre = CenterOf(popup->GetLayout().GetCellRect(0));
+    const COLORREF smudge = 0x0000FF00;
+    // Paints over a cell and tells the popup who changed the palette: a repaint restores the cell.
+    const auto restored = [&](HWND changedBy) {
+        {
+            CClientDC dc(popup);
+            dc.FillSolidRect(centre.x() - 2, centre.y() - 2, 4, 4, smudge);
+        }
+        popup->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(changedBy), 0);
+        Pump();
+        CClientDC dc(popup);
+        return (dc.GetPixel(centre.x(), centre.y()) & 0x00FFFFFF) == Cell(0);
+    };
+    EXPECT_TRUE(restored(picker.GetSafeHwnd()));
+    // No window, or one that is gone: still another than the popup.
+    EXPECT_TRUE(restored(nullptr));
+    EXPECT_FALSE(restored(popup->GetSafeHwnd()));
+    Key(popup, Qt::Key_Escape);
+}
+
 TEST_F(ColorPickerTest, CanBeCreatedByClassName)
 {
     const std::unique_ptr<CObject> made(CRuntimeClass::CreateObject(u"CColorPicker"));
