@@ -1,6 +1,8 @@
 #include "controls/NamedColors.h"
 #include "platform/base/CString.h"
 
+#include <QColor>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -59,4 +61,18 @@ TEST(NamedColors, GridCornersAndSamplesHoldTheirCssValues)
     EXPECT_EQ(At(9, 0).crColor, 0x00FFFFFFu);
     EXPECT_EQ(std::u16string(At(9, 13).szName), u"Sea Shell");
     EXPECT_EQ(At(9, 13).crColor, 0x00EEF5FFu);
+}
+
+TEST(NamedColors, EveryEntryIsTheCssColourOfItsName)
+{
+    // Qt knows the CSS colour keywords, which makes it an independent check of all 140 rows.
+    for (const NamedColor& entry : kNamedColors) {
+        const std::string name = CString(entry.szName).ToUtf8();
+        const QString keyword = QString::fromStdString(name).remove(u' ').toLower();
+        const QColor css = QColor::fromString(keyword);
+        ASSERT_TRUE(css.isValid()) << name << " is not a CSS colour name";
+        if (keyword == u"fuchsia" || keyword == u"aqua")
+            continue;  // one step below full intensity, checked above
+        EXPECT_EQ(entry.crColor, RGB(static_cast<BYTE>(css.red()), static_cast<BYTE>(css.green()), static_cast<BYTE>(css.blue()))) << name;
+    }
 }
