@@ -497,6 +497,29 @@ TEST_F(ColorPickerTest, RepaintsWhenAnotherWindowChangesThePalette)
     Key(popup, Qt::Key_Escape);
 }
 
+TEST_F(ColorPickerTest, KeepsTheCaptureUntilItLosesTheFocus)
+{
+    CColorPickerPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    // Another window takes the capture; the next message through the popup takes it back.
+    picker.SetCapture();
+    ASSERT_EQ(CWnd::GetCapture(), &picker);
+    Key(popup, Qt::Key_Home);
+    EXPECT_EQ(CWnd::GetCapture(), popup);
+    EXPECT_EQ(popup->GetHotItem(), kNoItem);  // not an arrow key: nothing moves
+
+    // Losing the focus lets the capture go, and the popup stays open.
+    W(frame)->activateWindow();
+    frame.SetFocus();
+    Pump();
+    ASSERT_EQ(CWnd::GetFocus(), &frame);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_TRUE(picker.IsOpen());
+    popup->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump();
+    EXPECT_FALSE(picker.IsOpen());
+}
+
 TEST_F(ColorPickerTest, CanBeCreatedByClassName)
 {
     const std::unique_ptr<CObject> made(CRuntimeClass::CreateObject(u"CColorPicker"));
