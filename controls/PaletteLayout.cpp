@@ -186,49 +186,38 @@ int CPaletteLayout::FirstBoxOr(int first, int second, int fallback) const
 
 int CPaletteLayout::NextItem(int hot, UINT key) const
 {
-    const bool onDefault = hot == kDefaultBoxItem && m_bDefaultBox;
-    const bool onCustom = hot == kCustomBoxItem && m_bCustomBox;
+    if (key != kKeyDown && key != kKeyUp && key != kKeyRight && key != kKeyLeft)
+        return hot;
+    // Down and Right lead forward through the palette (default box, cells, custom box, round
+    // again); Up and Left lead back. Only the step inside the grid tells them apart.
+    const bool forward = key == kKeyDown || key == kKeyRight;
+    if (hot == kDefaultBoxItem && m_bDefaultBox)
+        return forward ? 0 : FirstBoxOr(kCustomBoxItem, kCustomBoxItem, LastCell());
+    if (hot == kCustomBoxItem && m_bCustomBox)
+        return forward ? FirstBoxOr(kDefaultBoxItem, kDefaultBoxItem, 0) : LastCell();
+
     const int row = RowOf(hot);
     const int column = ColumnOf(hot);
-
+    int cell = kNoItem;
     switch (key) {
     case kKeyDown:
-        if (onDefault)
-            return 0;
-        if (onCustom)
-            return FirstBoxOr(kDefaultBoxItem, kDefaultBoxItem, 0);
-        if (const int below = ItemAt(row + 1, column); below >= 0)
-            return below;
-        return FirstBoxOr(kCustomBoxItem, kDefaultBoxItem, 0);
+        cell = ItemAt(row + 1, column);
+        break;
     case kKeyUp:
-        if (onDefault)
-            return FirstBoxOr(kCustomBoxItem, kCustomBoxItem, LastCell());
-        if (onCustom)
-            return LastCell();
         if (row > 0)
-            return ItemAt(row - 1, column);
-        return FirstBoxOr(kDefaultBoxItem, kCustomBoxItem, LastCell());
-    case kKeyRight: {
-        if (onDefault)
-            return 0;
-        if (onCustom)
-            return FirstBoxOr(kDefaultBoxItem, kDefaultBoxItem, 0);
-        const int next = column < kColumns - 1 ? ItemAt(row, column + 1) : ItemAt(row + 1, 0);
-        if (next >= 0)
-            return next;
-        return FirstBoxOr(kCustomBoxItem, kDefaultBoxItem, 0);
-    }
-    case kKeyLeft:
-        if (onDefault)
-            return FirstBoxOr(kCustomBoxItem, kCustomBoxItem, LastCell());
-        if (onCustom)
-            return LastCell();
+            cell = ItemAt(row - 1, column);
+        break;
+    case kKeyRight:
+        cell = column < kColumns - 1 ? ItemAt(row, column + 1) : ItemAt(row + 1, 0);
+        break;
+    default:  // kKeyLeft
         if (column > 0)
-            return ItemAt(row, column - 1);
-        if (row > 0)
-            return ItemAt(row - 1, kColumns - 1);
-        return FirstBoxOr(kDefaultBoxItem, kCustomBoxItem, LastCell());
-    default:
-        return hot;
+            cell = ItemAt(row, column - 1);
+        else if (row > 0)
+            cell = ItemAt(row - 1, kColumns - 1);
+        break;
     }
+    if (cell >= 0)
+        return cell;
+    return forward ? FirstBoxOr(kCustomBoxItem, kDefaultBoxItem, 0) : FirstBoxOr(kDefaultBoxItem, kCustomBoxItem, LastCell());
 }

@@ -376,6 +376,7 @@ TEST_F(ColorPickerTest, DefaultBoxStandsForNoColourOfItsOwn)
     ASSERT_NE(popup, nullptr);
     Key(popup, Qt::Key_Up);  // from nothing, Up goes to the default box
     EXPECT_EQ(popup->GetHotItem(), kDefaultBoxItem);
+    SaveScreenshot(W(popup), "color-popup-default.png");
     Key(popup, Qt::Key_Space);
     Pump();
     ASSERT_GE(frame.m_received.size(), 3u);
