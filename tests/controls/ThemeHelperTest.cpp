@@ -95,6 +95,32 @@ TEST_F(ThemeHelperTest, TheCacheServesTheSameWindowAndClassInAnyLetterCase)
     EXPECT_EQ(helper.CloseThemeData(), 0);  // nothing left to close
 }
 
+TEST_F(ThemeHelperTest, TheCacheServesARequestThatTheStoredClassListBeginsWith)
+{
+    const int before = openThemes();
+    CThemeHelper helper;
+    const HWND window = first.GetSafeHwnd();
+    HTHEME theme = helper.OpenThemeData(window, u"ComboBox;Button");
+    ASSERT_NE(theme, nullptr);
+    struct Case {
+        const char16_t* request;
+        bool cached;
+    };
+    const Case cases[] = {
+        {u"COMBOBOX;BUTTON", true},
+        {u"combobox", true},  // the stored list begins with it
+        {u"Combo", true},
+        {u"COMBOBOX;BUTTON;SCROLLBAR", false},  // longer than what is stored
+    };
+    for (const Case& c : cases) {
+        const HTHEME answer = helper.OpenThemeData(window, c.request);
+        ASSERT_NE(answer, nullptr) << CString(c.request).ToUtf8();
+        EXPECT_EQ(answer == theme, c.cached) << CString(c.request).ToUtf8();
+        EXPECT_EQ(openThemes(), before + 1) << CString(c.request).ToUtf8();
+        theme = answer;
+    }
+}
+
 TEST_F(ThemeHelperTest, AnotherWindowOrClassClosesThePreviousHandle)
 {
     const int before = openThemes();
