@@ -304,6 +304,11 @@ TEST_F(Command, OnlineSourcesArePublishedAsPhpAndLocalFilesAreCopied)
     ASSERT_EQ(RunBrindleProgram({"publish", project, "-o", out.string()}).status, 0);
     EXPECT_TRUE(fs::exists(out / "index.html"));
     EXPECT_EQ(readFile(out / "data" / "events.csv"), "A;2024-01-01;;;;;;\r\n") << "csv|data is a default folder";
+    // The relative name is the project's, whatever folder brindle runs in.
+    ASSERT_NE(fs::current_path(), folder);
+    EXPECT_NE(readFile(out / "index.html").find("      title: 'A',\r\n      description: '',\r\n      date: '2024-01-01',"),
+              std::string::npos)
+        << "the page holds the file's events";
 
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_strFileName=missing.csv"}).status, 0);
     const ProgramRun missing = RunBrindleProgram({"publish", project, "-o", (folder / "none").string()});
