@@ -108,7 +108,7 @@ std::string PublishProject(const CExtensionLibrary& library, const CProject& pro
                            const std::string& folder)
 {
     const fs::path root(folder);
-    const fs::path projectFolder = fs::path(projectPath).parent_path();
+    const fs::path projectFolder = fs::absolute(projectPath).parent_path();
     CStringArray fonts;
     bool serverSide = false;
     std::vector<ObjectOutput> outputs;
