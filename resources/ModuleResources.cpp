@@ -1,5 +1,6 @@
 #include "resources/ModuleResources.h"
 
+#include "resources/DialogTemplates.h"
 #include "resources/EmbeddedData.h"
 
 #include <array>
@@ -9,6 +10,10 @@ namespace {
 // The dialog templates and icons join this table as they are made.
 const std::array kResources = {
     ResourceEntry{RT_BITMAP, IDB_TOOLBAR, kToolbarBitmap, kToolbarBitmapSize},
+    ResourceEntry{RT_DIALOG, IDD_GENERAL, &kGeneralTemplate, sizeof(DialogTemplate)},
+    ResourceEntry{RT_DIALOG, IDD_EVENT, &kEventTemplate, sizeof(DialogTemplate)},
+    ResourceEntry{RT_DIALOG, IDD_STYLE, &kStyleTemplate, sizeof(DialogTemplate)},
+    ResourceEntry{RT_DIALOG, IDD_SELECT_PAGE, &kSelectPageTemplate, sizeof(DialogTemplate)},
 };
 
 }  // namespace

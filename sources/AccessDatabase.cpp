@@ -25,7 +25,8 @@ void showDatabaseError(const CDBException& error)
     AfxMessageBox(error.m_strError, MB_ICONEXCLAMATION);
 }
 
-// Columns 1 to n - 1 each followed by ';', then every trailing ';' removed.
+// Column 0, the table's key, is left out: columns 1 to n - 1 each followed by ';', then every
+// trailing ';' removed.
 CString rowString(CRecordset& recordset)
 {
     CString row;

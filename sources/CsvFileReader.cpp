@@ -109,11 +109,14 @@ int ReadCsvFile(LPCWSTR fileName, CStringArray& lines)
         unsigned char mark[2] = {};
         const UINT markLength = file.Read(mark, sizeof mark);
         file.Seek(0, CFile::begin);
-        const std::vector<char> bytes = readAll(file, length);
-        file.Close();
-
         const bool utf16 = markLength == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
-        const CString text = utf16 ? decodeUtf16(bytes) : decodeAnsi(bytes);
+        CString text;
+        {
+            // The bytes go before the lines are made, so a large file is not held three times.
+            const std::vector<char> bytes = readAll(file, length);
+            file.Close();
+            text = utf16 ? decodeUtf16(bytes) : decodeAnsi(bytes);
+        }
         appendLines(untilFirstNul(text.view()), lines);
         return 1;
     } catch (const CException&) {

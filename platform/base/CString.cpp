@@ -35,24 +35,6 @@ std::u16string_view viewOf(const char16_t* text)
 
 bool inSet(char16_t ch, std::u16string_view set) { return set.find(ch) != std::u16string_view::npos; }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Pads a converted value to its field width, as printf does.
 void appendPadded(std::u16string& out, std::u16string_view body, int width, bool leftAlign)
@@ -186,6 +168,25 @@ void formatInto(std::u16string& out, std::u16string_view format, std::initialize
 
 }  // namespace
 
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 CFormatArg::CFormatArg(const CString& v) : m_kind(Kind::Text), m_text(v.view()) {}
 
 long long CFormatArg::asSigned() const
@@ -315,7 +316,7 @@ std::string CString::ToUtf8() const
         } else if (isSurrogate(static_cast<char16_t>(cp))) {
             cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
         }
-        appendUtf8(out, cp);
+        AppendUtf8(out, cp);
     }
     return out;
 }

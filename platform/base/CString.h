@@ -157,6 +157,9 @@ private:
     std::u16string m_data;
 };
 
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Lower-cases one UTF-16 code unit with the full Unicode case tables (surrogates stay as they are).
 char16_t ToLowerUnit(char16_t ch);
 char16_t ToUpperUnit(char16_t ch);

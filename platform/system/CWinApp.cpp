@@ -28,6 +28,8 @@ CWinApp::~CWinApp()
 
 CWinApp* AfxGetApp() { return g_app; }
 
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
 void CWinApp::SetRegistryKey(LPCWSTR key)
 {
     m_strRegistryKey = key ? key : u"";

@@ -9,6 +9,8 @@
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
 
+class CWnd;
+
 class CWinApp : public CObject {
 public:
     explicit CWinApp(LPCWSTR appName = nullptr);
@@ -36,8 +38,13 @@ public:
     LPCWSTR m_pszRegistryKey = u"";
     LPCWSTR m_pszProfileName = u"";
 
+    // The application's main window, which controls ask for application-wide things (themes).
+    CWnd* m_pMainWnd = nullptr;
+
 private:
     CWinApp* m_pPrevious = nullptr;
 };
 
 CWinApp* AfxGetApp();
+// The main window of the application object; null without either.
+CWnd* AfxGetMainWnd();

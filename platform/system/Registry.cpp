@@ -84,25 +84,6 @@ std::u16string Join(std::u16string_view parent, std::u16string_view sub)
 
 // ---- text codec --------------------------------------------------------------------------------
 
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string Quote(std::u16string_view text)
 {
     std::string out = "\"";
@@ -168,7 +149,9 @@ bool Unquote(const std::string& line, std::size_t& pos, std::u16string& out)
                 }
                 out += static_cast<char16_t>(v);
             } else {
-                return false;
+                // Not an escape this file writes: a hand-made backslash stands for itself.
+                out += u'\\';
+                out += static_cast<char16_t>(static_cast<unsigned char>(e));
             }
             continue;
         }

@@ -4,6 +4,7 @@
 // Indexes count from 0; CB_ERR (-1) means none.
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/CommCtrl.h"
 
 class CComboBox : public CWnd {
 public:

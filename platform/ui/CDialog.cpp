@@ -1,6 +1,7 @@
 #include "platform/ui/CDialog.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/DialogBuilder.h"
@@ -107,6 +108,10 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
         DoDataExchange(&dx);
     } catch (const CUserException&) {
         // The exchange has told the user and placed the focus.
+        return FALSE;
+    } catch (const CNotSupportedException& e) {
+        // A control the exchange names is missing from the template, or cannot be bound.
+        AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONHAND);
         return FALSE;
     }
     return TRUE;

@@ -468,7 +468,12 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         if (w->isWindow()) w->move(x, y);  // frame origin, screen coordinates
         else w->move(x, y);
     }
-    if (!(flags & SWP_NOSIZE)) w->resize(std::max(cx, 0), ControlHeight(w, std::max(cy, 0)));
+    if (!(flags & SWP_NOSIZE)) {
+        const QSize size(std::max(cx, 0), ControlHeight(w, std::max(cy, 0)));
+        // The program may size a window that the user cannot.
+        if (w->isWindow() && w->minimumSize() == w->maximumSize()) w->setFixedSize(size);
+        w->resize(size);
+    }
     if (!(flags & SWP_NOZORDER) && insertAfter == nullptr) w->raise();
     if (flags & SWP_SHOWWINDOW) ShowWindow(SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
@@ -572,6 +577,7 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
     if (m_hWnd->className.CompareNoCase(kEditClass) == 0 && ((now ^ old) & ES_READONLY)) {
         SendMessage(EM_SETREADONLY, (now & ES_READONLY) ? TRUE : FALSE);
     }
+    if ((now ^ old) & WS_THICKFRAME) ApplyTrackLimits(m_hWnd);
     if (flags) SetWindowPos(nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     m_hWnd->widget->update();
     return TRUE;

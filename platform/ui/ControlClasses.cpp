@@ -5,6 +5,9 @@
 
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
 
 #include <QApplication>
@@ -53,8 +56,14 @@ protected:
         }
         if (h->invalid) {
             h->invalid = false;
-            h->surface.fill(palette().color(QPalette::Base));
-            uidetail::Dispatch(h, WM_PAINT, 0, 0);
+            COLORREF background = 0;
+            h->surface.fill(AfxGetClassBackground(h->className, background) ? QtBridge::ToQColor(background)
+                                                                            : palette().color(QPalette::Base));
+            if (const HDC hdc = CreateSurfaceDC(h, &h->surface)) {
+                uidetail::Dispatch(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+                DeleteSurfaceDC(hdc);
+            }
+            if (uidetail::IsLive(h)) uidetail::Dispatch(h, WM_PAINT, 0, 0);
         }
         if (!uidetail::IsLive(h)) return;
         QPainter painter(this);
@@ -272,10 +281,18 @@ public:
                 }
             }
         }
+        InsertKeepingSelection(index, text);
+        return index;
+    }
+
+    // The toolkit selects the first entry put into an empty list; the classic list keeps none.
+    void InsertKeepingSelection(int index, const CString& text)
+    {
+        const bool none = currentIndex() < 0;
         const QString saved = isEditable() ? currentText() : QString();
         insertItem(index, ToQt(text));
+        if (none) setCurrentIndex(-1);
         if (isEditable()) setEditText(saved);
-        return index;
     }
 
     // Prefix search ignoring case, starting after `after` (-1: from the top) and wrapping round.
@@ -307,7 +324,7 @@ LRESULT ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_ADDSTRING: return combo->Add(CString(reinterpret_cast<LPCWSTR>(lParam)));
     case CB_INSERTSTRING: {
         const int at = index < 0 || index > n ? n : index;
-        combo->insertItem(at, ToQt(reinterpret_cast<LPCWSTR>(lParam)));
+        combo->InsertKeepingSelection(at, CString(reinterpret_cast<LPCWSTR>(lParam)));
         return at;
     }
     case CB_DELETESTRING:
@@ -692,7 +709,7 @@ ControlClass MakeControl(const CString& className, DWORD style, QWidget* parent)
         return {new DialogWidget(parent), DialogProc};
     }
     if (SameClass(className, kToolTipClass)) return {new QWidget(parent), uidetail::CommonWindowProc};
-    return {new SurfaceWidget(parent), uidetail::CommonWindowProc};
+    return {new SurfaceWidget(parent), uidetail::CommonWindowProc, true};
 }
 
 CString WidgetText(const QWidget* widget)
@@ -719,6 +736,18 @@ void SetWidgetText(QWidget* widget, const CString& text)
     } else if (auto* l = qobject_cast<QLabel*>(widget)) l->setText(t);
     else if (auto* g = qobject_cast<QGroupBox*>(widget)) g->setTitle(t);
     else widget->setWindowTitle(t);
+}
+
+QRect ControlGeometry(const CString& className, DWORD style, const QRect& requested)
+{
+    if (!SameClass(className, kScrollBarClass) || !(style & (SBS_SIZEBOX | SBS_SIZEGRIP))) return requested;
+    const int cx = GetSystemMetrics(SM_CXVSCROLL);
+    const int cy = GetSystemMetrics(SM_CYHSCROLL);
+    if (style & SBS_SIZEBOXBOTTOMRIGHTALIGN) {
+        return QRect(requested.x() + requested.width() - cx, requested.y() + requested.height() - cy, cx, cy);
+    }
+    if (style & SBS_SIZEBOXTOPLEFTALIGN) return QRect(requested.x(), requested.y(), cx, cy);
+    return requested;
 }
 
 int ControlHeight(const QWidget* widget, int requested)

@@ -7,10 +7,12 @@
 #include "platform/ui/WindowInternals.h"
 
 class QWidget;
+class QRect;
 
 struct ControlClass {
     QWidget* widget = nullptr;
     WindowClassProc proc = nullptr;
+    bool selfPainted = false;  // paints only through WM_PAINT into its picture
 };
 
 // Class names of the controls, as templates and callers spell them (compared ignoring case).
@@ -33,6 +35,9 @@ void SetWidgetText(QWidget* widget, const CString& text);
 
 // Controls that keep a fixed height whatever the template says (a combo box's field).
 int ControlHeight(const QWidget* widget, int requested);
+// Where a new control goes for the rectangle it was given: a size box aligned to a corner takes
+// its own size there.
+QRect ControlGeometry(const CString& className, DWORD style, const QRect& requested);
 
 // Links a spin control to its buddy edit (UDS_AUTOBUDDY, UDM_SETBUDDY) and aligns it.
 void SetSpinBuddy(HWND spin, HWND buddy);
@@ -43,5 +48,7 @@ HDC CreateSurfaceDC(HWND hWnd, QImage* image);
 void DeleteSurfaceDC(HDC hdc);
 
 void AttachCreatingWindow(HWND hWnd);
+// Fits a top-level window's size limits to its frame style and its WM_GETMINMAXINFO answer.
+void ApplyTrackLimits(HWND hWnd);
 HWND SetCaptureHandle(HWND hWnd);
 const MSG* LastInputMessage();

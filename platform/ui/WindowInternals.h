@@ -35,6 +35,7 @@ struct HWND__ {
     int dispatchDepth = 0;
     bool destroyed = false;
     bool redraw = true;
+    bool selfPainted = false;
     // Windows that paint themselves keep their picture here: WM_PAINT renders into it when the
     // window was invalidated, and GetDC draws into it directly.
     QImage surface;
@@ -54,7 +55,7 @@ bool IsLive(HWND hWnd);
 
 // Gives a newly made widget its handle and the event adapter that turns its events into messages.
 HWND RegisterWidget(QWidget* widget, LPCWSTR className, DWORD style, DWORD exStyle, UINT id, HWND owner,
-                    WindowClassProc classProc);
+                    WindowClassProc classProc, bool selfPainted = false);
 
 // Sends a message to the handle's CWnd, or to its class processing when it has none.
 LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -135,6 +135,41 @@ bool Deliver(HWND h, QEvent* event, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
+}  // namespace
+
+// A captioned window without a sizing frame keeps its size; with one, the window's answer to
+// WM_GETMINMAXINFO bounds what the user can make of its size.
+void ApplyTrackLimits(HWND h)
+{
+    if (!uidetail::IsLive(h) || !h->widget->isWindow()) return;
+    QWidget* const frame = h->widget;
+    if ((h->style & WS_CAPTION) == WS_CAPTION && !(h->style & WS_THICKFRAME)) {
+        if (frame->minimumSize() != frame->size() || frame->maximumSize() != frame->size()) frame->setFixedSize(frame->size());
+        return;
+    }
+    if (frame->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!h->wnd) {
+        if (frame->minimumSize() != QSize(0, 0)) frame->setMinimumSize(0, 0);
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    MINMAXINFO info;
+    info.ptMaxSize = {area.width(), area.height()};
+    info.ptMaxTrackSize = {area.width(), area.height()};
+    info.ptMinTrackSize = {0, 0};
+    uidetail::Dispatch(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!uidetail::IsLive(h)) return;
+    QWidget* w = h->widget;
+    const QSize minimum(std::max<LONG>(0, info.ptMinTrackSize.x), std::max<LONG>(0, info.ptMinTrackSize.y));
+    if (w->minimumSize() != minimum) w->setMinimumSize(minimum);
+    if (info.ptMaxTrackSize.x != area.width() || info.ptMaxTrackSize.y != area.height()) {
+        w->setMaximumSize(std::max<LONG>(1, info.ptMaxTrackSize.x), std::max<LONG>(1, info.ptMaxTrackSize.y));
+    }
+}
+
+namespace {
+
 class WindowAdapter : public QObject {
 public:
     explicit WindowAdapter(HWND h, QObject* parent) : QObject(parent), m_h(h) {}
@@ -203,7 +238,8 @@ bool WindowAdapter::KeyEvent(QKeyEvent* event)
 
 bool WindowAdapter::PaintEvent(QEvent* event)
 {
-    if (!m_h->wnd) return false;
+    // A self-painting window renders WM_PAINT into its picture from its own paint handling.
+    if (!m_h->wnd || m_h->selfPainted) return false;
     Deliver(m_h, event, WM_PAINT, 0, 0);
     return true;
 }
@@ -225,6 +261,7 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
         return PaintEvent(event);
     case QEvent::Resize: {
         const auto* re = static_cast<QResizeEvent*>(event);
+        if (w->isWindow()) ApplyTrackLimits(m_h);
         if (re->size() != re->oldSize()) m_h->invalid = true;
         const UINT type = w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
         return Deliver(m_h, event, WM_SIZE, type,
@@ -241,6 +278,9 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    case QEvent::Show:
+        if (w->isWindow()) ApplyTrackLimits(m_h);
+        return false;
     case QEvent::Move:
         return Deliver(m_h, event, WM_MOVE, 0,
                        MAKELPARAM(static_cast<WORD>(static_cast<short>(w->x())), static_cast<WORD>(static_cast<short>(w->y()))));
@@ -281,7 +321,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::ApplicationStateChange && watched == qApp) {
-            const BOOL active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+            const auto* change = static_cast<QApplicationStateChangeEvent*>(event);
+            const BOOL active = change->applicationState() == Qt::ApplicationActive;
             const std::vector<HWND> tops = TopLevels();
             for (HWND h : tops) {
                 if (uidetail::IsLive(h)) uidetail::Dispatch(h, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
@@ -364,7 +405,7 @@ QWidget* WidgetOf(HWND hWnd) { return IsLive(hWnd) ? hWnd->widget : nullptr; }
 bool IsLive(HWND hWnd) { return hWnd && LiveHandles().count(hWnd) != 0; }
 
 HWND RegisterWidget(QWidget* widget, LPCWSTR className, DWORD style, DWORD exStyle, UINT id, HWND owner,
-                    WindowClassProc classProc)
+                    WindowClassProc classProc, bool selfPainted)
 {
     EnsureApplicationAdapter();
     auto* h = new HWND__;
@@ -375,9 +416,12 @@ HWND RegisterWidget(QWidget* widget, LPCWSTR className, DWORD style, DWORD exSty
     h->id = id;
     h->owner = owner;
     h->classProc = classProc;
+    h->selfPainted = selfPainted;
     WidgetTable()[widget] = h;
     LiveHandles().insert(h);
     widget->installEventFilter(new WindowAdapter(h, widget));
+    // Windows hear the pointer move whether or not a button is down.
+    widget->setMouseTracking(true);
     // The handle's memory goes with the widget, however the widget goes.
     QObject::connect(widget, &QObject::destroyed, [h]() {
         if (LiveHandles().count(h)) {
@@ -474,15 +518,8 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!uidetail::IsLive(hWnd)) return 0;
     if (hWnd->pendingEvent && hWnd->pendingMessage == message && !hWnd->pendingDone) {
         hWnd->pendingDone = true;
-        QWidget* const w = hWnd->widget;
-        w->removeEventFilter(w->findChild<WindowAdapter*>(QString(), Qt::FindDirectChildrenOnly));
-        const bool wasAccepted = hWnd->pendingEvent->isAccepted();
-        // The widget's own handling; event() bypasses the filters, so the adapter is not asked again.
-        static_cast<QObject*>(w)->event(hWnd->pendingEvent);
-        (void)wasAccepted;
-        if (auto* adapter = w->findChild<WindowAdapter*>(QString(), Qt::FindDirectChildrenOnly)) {
-            w->installEventFilter(adapter);
-        }
+        // event() bypasses the event filters, so the adapter is not asked again.
+        static_cast<QObject*>(hWnd->widget)->event(hWnd->pendingEvent);
         return 0;
     }
     if (hWnd->classProc) return hWnd->classProc(hWnd, message, wParam, lParam);
@@ -577,16 +614,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!w) return nullptr;
     if (!child) {
         Qt::WindowFlags flags = (style & WS_CAPTION) == WS_CAPTION ? Qt::Window : (Qt::Tool | Qt::FramelessWindowHint);
-        if ((style & WS_CAPTION) != WS_CAPTION && (style & WS_POPUP)) flags |= Qt::WindowDoesNotAcceptFocus;
         QWidget* ownerWidget = IsWindow(parent) ? parent->widget->window() : nullptr;
         w->setParent(ownerWidget, flags);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     const HWND h = uidetail::RegisterWidget(w, cls.IsEmpty() ? u"" : cls.GetString(), style & ~WS_VISIBLE, exStyle,
                                             child ? id : 0, child ? nullptr : (IsWindow(parent) ? parent : nullptr),
-                                            klass.proc);
+                                            klass.proc, klass.selfPainted);
     if (windowName) SetWidgetText(w, CString(windowName));
-    w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
+    w->setGeometry(ControlGeometry(cls, style, QRect(x, y, std::max(cx, 0), std::max(cy, 0))));
     if (style & WS_DISABLED) w->setEnabled(false);
     AttachCreatingWindow(h);
     CREATESTRUCT cs;
@@ -605,9 +641,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         return nullptr;
     }
     if (!IsWindow(h)) return nullptr;
+    // A window of its own that paints itself takes the keyboard when it shows, as a popup does.
+    if (!child && klass.selfPainted) w->setFocusPolicy(Qt::StrongFocus);
     if (style & WS_VISIBLE) {
         h->style |= WS_VISIBLE;
         w->show();
+        if (!child && klass.selfPainted) {
+            w->activateWindow();
+            w->setFocus(Qt::ActiveWindowFocusReason);
+        }
     } else if (child) {
         w->hide();
     }

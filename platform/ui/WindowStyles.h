@@ -72,6 +72,7 @@ inline constexpr DWORD CBS_SORT = 0x0100;
 inline constexpr DWORD CBS_HASSTRINGS = 0x0200;
 
 // Scroll bars (the size grip is one).
+inline constexpr DWORD SBS_SIZEBOXTOPLEFTALIGN = 0x0002;
 inline constexpr DWORD SBS_SIZEBOXBOTTOMRIGHTALIGN = 0x0004;
 inline constexpr DWORD SBS_SIZEBOX = 0x0008;
 inline constexpr DWORD SBS_SIZEGRIP = 0x0010;

@@ -98,6 +98,8 @@ export async function run(command, args, options = {}) {
   let stderr = '';
   child.stdout.on('data', (d) => (stdout += d));
   child.stderr.on('data', (d) => (stderr += d));
+  // A command that ends without reading its input closes the pipe early; the write then fails
+  // with EPIPE, which says nothing about the command and must not end the test run.
   child.stdin.on('error', () => {});
   child.stdin.end(input ?? '');
   const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);

@@ -1,0 +1,189 @@
+// Property sheets: the buttons, pages made when first shown, the help notification, validation
+// on leaving a page, and what OK and Cancel do to the pages.
+
+#include "tests/ui/SampleTemplates.h"
+#include "tests/ui/UiTest.h"
+
+#include "platform/system/MessageBox.h"
+#include "platform/ui/CPropertySheet.h"
+#include "platform/ui/DataExchange.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTabBar>
+
+using uitest::W;
+
+namespace {
+
+class TextPage : public CPropertyPage {
+public:
+    TextPage() : CPropertyPage(IDD_FIRST_PAGE) {}
+    CString m_strText;
+    int inits = 0;
+    int oks = 0;
+    int helps = 0;
+
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        if (reinterpret_cast<NMHDR*>(lParam)->code == PSN_HELP) ++helps;
+        return CPropertyPage::OnNotify(wParam, lParam, result);
+    }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, IDC_PAGE_TEXT, m_strText); }
+    BOOL OnInitDialog() override
+    {
+        ++inits;
+        return CPropertyPage::OnInitDialog();
+    }
+    void OnOK() override
+    {
+        ++oks;
+        CPropertyPage::OnOK();
+    }
+};
+
+class NumberPage : public CPropertyPage {
+public:
+    NumberPage() : CPropertyPage(IDD_SECOND_PAGE) {}
+    int m_nNumber = 0;
+    int inits = 0;
+    int oks = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, IDC_PAGE_NUMBER, m_nNumber); }
+    BOOL OnInitDialog() override
+    {
+        ++inits;
+        return CPropertyPage::OnInitDialog();
+    }
+    void OnOK() override { ++oks; }
+};
+
+class PropertySheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP;
+        first.m_psp.dwFlags |= PSP_HASHELP;
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        first.m_strText = u"start";
+        second.m_nNumber = 3;
+        m_previous = AfxSetMessageBoxHandler([this](LPCWSTR text, UINT) {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        AfxSetMessageBoxHandler(m_previous);
+        uitest::Pump();
+    }
+
+    QTabBar* Tabs() const { return W(sheet)->findChild<QTabBar*>(); }
+
+    CPropertySheet sheet{u"Docket"};
+    TextPage first;
+    NumberPage second;
+    std::vector<CString> boxes;
+
+private:
+    MessageBoxHandler m_previous;
+};
+
+TEST_F(PropertySheetTest, ShowsTabsAndButtonsAndMakesPagesWhenFirstShown)
+{
+    uitest::WhenModal([&](QWidget* modal) {
+        EXPECT_EQ(modal->windowTitle(), QStringLiteral("Docket"));
+        ASSERT_NE(Tabs(), nullptr);
+        EXPECT_EQ(Tabs()->count(), 2);
+        EXPECT_EQ(Tabs()->tabText(0), QStringLiteral("First"));
+        EXPECT_EQ(Tabs()->tabText(1), QStringLiteral("Second"));
+        EXPECT_NE(sheet.GetDlgItem(IDOK), nullptr);
+        EXPECT_NE(sheet.GetDlgItem(IDCANCEL), nullptr);
+        EXPECT_EQ(sheet.GetDlgItem(ID_APPLY_NOW), nullptr);
+        ASSERT_NE(sheet.GetDlgItem(IDHELP), nullptr);
+        EXPECT_TRUE(sheet.GetDlgItem(IDHELP)->IsWindowEnabled());
+        EXPECT_NE(first.m_hWnd, nullptr);
+        EXPECT_EQ(second.m_hWnd, nullptr);
+        EXPECT_EQ(first.GetParent(), &sheet);
+        EXPECT_EQ(uitest::Text(first.GetDlgItem(IDC_PAGE_TEXT)), CString(u"start"));
+
+        QTest::mouseClick(W(sheet.GetDlgItem(IDHELP)), Qt::LeftButton);
+        EXPECT_EQ(first.helps, 1);
+
+        QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(1).center());
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_NE(second.m_hWnd, nullptr);
+        EXPECT_TRUE(second.IsWindowVisible());
+        EXPECT_FALSE(first.IsWindowVisible());
+        EXPECT_FALSE(sheet.GetDlgItem(IDHELP)->IsWindowEnabled());  // the second page has no help
+        EXPECT_EQ(uitest::Text(second.GetDlgItem(IDC_PAGE_NUMBER)), CString(u"3"));
+        const QString folder = qEnvironmentVariable("DOCKET_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            EXPECT_TRUE(modal->grab().save(folder + QStringLiteral("/property-sheet.png")));
+        }
+        QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(0).center());
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        QTest::mouseClick(W(sheet.GetDlgItem(IDCANCEL)), Qt::LeftButton);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(first.inits, 1);
+    EXPECT_EQ(second.inits, 1);
+    EXPECT_EQ(first.oks, 0);
+    EXPECT_EQ(first.m_hWnd, nullptr);
+}
+
+TEST_F(PropertySheetTest, OkSavesAndAppliesEveryPageThatWasShown)
+{
+    uitest::WhenModal([&](QWidget*) {
+        first.SetDlgItemText(IDC_PAGE_TEXT, u"edited");
+        QTest::mouseClick(W(sheet.GetDlgItem(IDOK)), Qt::LeftButton);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(first.m_strText, CString(u"edited"));
+    EXPECT_EQ(first.oks, 1);
+    EXPECT_EQ(second.inits, 0);  // never shown: never made, never applied
+    EXPECT_EQ(second.oks, 0);
+    EXPECT_EQ(second.m_nNumber, 3);
+}
+
+TEST_F(PropertySheetTest, CancelLeavesTheMembersAlone)
+{
+    uitest::WhenModal([&](QWidget* modal) {
+        first.SetDlgItemText(IDC_PAGE_TEXT, u"edited");
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(first.m_strText, CString(u"start"));
+}
+
+TEST_F(PropertySheetTest, APageWithABadValueCannotBeLeftOrAccepted)
+{
+    sheet.m_psh.nStartPage = 1;
+    uitest::WhenModal([&](QWidget* modal) {
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        second.SetDlgItemText(IDC_PAGE_NUMBER, u"many");
+        QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(0).center());
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_EQ(Tabs()->currentIndex(), 1);
+        EXPECT_EQ(first.m_hWnd, nullptr);
+        QTest::mouseClick(W(sheet.GetDlgItem(IDOK)), Qt::LeftButton);
+        EXPECT_TRUE(modal->isVisible());
+        EXPECT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(CWnd::GetFocus(), second.GetDlgItem(IDC_PAGE_NUMBER));
+        second.SetDlgItemText(IDC_PAGE_NUMBER, u"-12");
+        QTest::mouseClick(W(sheet.GetDlgItem(IDOK)), Qt::LeftButton);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(second.m_nNumber, -12);
+    EXPECT_EQ(second.oks, 1);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], CString(u"Please enter an integer."));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// Helpers of the window tests: the widget behind a window, event pumping, and answering a modal
+// loop from inside it.
+
+#include "platform/base/CString.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/WindowInternals.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+
+namespace uitest {
+
+inline QWidget* W(const CWnd* wnd) { return wnd ? uidetail::WidgetOf(wnd->m_hWnd) : nullptr; }
+inline QWidget* W(const CWnd& wnd) { return W(&wnd); }
+inline QWidget* W(HWND h) { return uidetail::WidgetOf(h); }
+
+// Lets queued events and deferred deletions run.
+inline void Pump()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Runs body as soon as a modal window is up (inside its loop); body must end that loop.
+inline void WhenModal(std::function<void(QWidget* modal)> body)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, body, tries]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            if (++*tries > 300) {
+                timer->deleteLater();
+                ADD_FAILURE() << "no modal window came up";
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        body(modal);
+    });
+    timer->start(10);
+}
+
+// Waits up to two seconds for the condition, letting events run.
+template <typename Condition>
+bool WaitUntil(Condition condition)
+{
+    for (int i = 0; i < 200 && !condition(); ++i) QTest::qWait(10);
+    return condition();
+}
+
+inline CString Text(const CWnd* wnd)
+{
+    CString text;
+    if (wnd) wnd->GetWindowText(text);
+    return text;
+}
+
+}  // namespace uitest
