@@ -19,6 +19,22 @@ bool readsOnServer(int dataSource)
     return dataSource == 1 || dataSource == 2 || dataSource == 4;
 }
 
+// Sources whose events the object reads from its local file while it writes the page.
+bool readsLocalFile(int dataSource)
+{
+    return dataSource == 0 || dataSource == 3;
+}
+
+// A relative file name belongs to the project, not to the folder brindle happens to run in: the
+// object reads the file from there for the page, and the asset is copied from the same place.
+void anchorFileName(IExtensionObject& object, const fs::path& projectFolder)
+{
+    const std::string name = object.GetAssetFileName(0).ToUtf8();
+    if (name.empty() || fs::path(name).is_absolute())
+        return;
+    object.SetAssetFileName(0, CString::FromUtf8((projectFolder / name).string()));
+}
+
 std::string escapeHtml(const std::string& text)
 {
     std::string out;
@@ -92,14 +108,17 @@ std::string PublishProject(const CExtensionLibrary& library, const CProject& pro
                            const std::string& folder)
 {
     const fs::path root(folder);
-    const fs::path projectFolder = fs::path(projectPath).parent_path();
+    const fs::path projectFolder = fs::absolute(projectPath).parent_path();
     CStringArray fonts;
     bool serverSide = false;
     std::vector<ObjectOutput> outputs;
 
     for (const PlacedObject& placed : project.m_objects) {
-        serverSide = serverSide || readsOnServer(ExtensionRecord::Decode(placed.record).DataSource());
+        const int dataSource = ExtensionRecord::Decode(placed.record).DataSource();
+        serverSide = serverSide || readsOnServer(dataSource);
         auto object = OpenObject(library, project, placed);
+        if (readsLocalFile(dataSource))
+            anchorFileName(*object, projectFolder);
         const CString id = CString::FromUtf8("docket" + std::to_string(placed.id));
         ObjectOutput output;
         output.html = withElementId(object->GetHtml(u""), id);

@@ -111,8 +111,10 @@ CString GenerateJsonLoader(const CBrindleExtension& s)
     php.line(u"<?php");
     php.line(u"   $events_json = @file_get_contents('", quoted(s.m_strUrl), u"');");
     // The file is decoded and encoded again, so only a JSON array reaches the script, written
-    // with the same escapes as the other sources; anything else gives an empty list.
-    php.line(u"   $events = ($events_json === FALSE) ? NULL : json_decode($events_json);");
+    // with the same escapes as the other sources; anything else gives an empty list. Bytes that
+    // are not UTF-8 become U+FFFD, as in a CSV file, rather than losing every event.
+    php.line(u"   $events = ($events_json === FALSE) ? NULL : json_decode($events_json, FALSE, 512, "
+             u"JSON_INVALID_UTF8_SUBSTITUTE);");
     php.line(u"   if (!is_array($events))");
     php.line(u"   {");
     php.line(u"      $events = array();");

@@ -32,38 +32,35 @@ void AppendEscapedJavaScriptString(std::u16string_view value, CString& escaped)
     escaped += value.substr(plain);
 }
 
-CString EscapePhpSingleQuoted(const CString& value)
+namespace {
+
+// PHP string literals and MySQL identifiers mark each special character with one escape character
+// before it and read every other character as it stands.
+CString markBefore(const CString& value, std::u16string_view specials, char16_t mark)
 {
     CString escaped;
     escaped.Preallocate(value.GetLength() + 8);
     for (const char16_t ch : value.view()) {
-        if (ch == u'\\' || ch == u'\'')
-            escaped += u'\\';
+        if (specials.find(ch) != std::u16string_view::npos)
+            escaped += mark;
         escaped += ch;
     }
     return escaped;
+}
+
+}  // namespace
+
+CString EscapePhpSingleQuoted(const CString& value)
+{
+    return markBefore(value, u"\\'", u'\\');
 }
 
 CString EscapePhpDoubleQuoted(const CString& value)
 {
-    CString escaped;
-    escaped.Preallocate(value.GetLength() + 8);
-    for (const char16_t ch : value.view()) {
-        if (ch == u'\\' || ch == u'"' || ch == u'$')
-            escaped += u'\\';
-        escaped += ch;
-    }
-    return escaped;
+    return markBefore(value, u"\\\"$", u'\\');
 }
 
 CString EscapeMySqlIdentifier(const CString& name)
 {
-    CString escaped;
-    escaped.Preallocate(name.GetLength() + 2);
-    for (const char16_t ch : name.view()) {
-        if (ch == u'`')
-            escaped += u'`';
-        escaped += ch;
-    }
-    return escaped;
+    return markBefore(name, u"`", u'`');
 }

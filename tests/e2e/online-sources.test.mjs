@@ -89,6 +89,19 @@ describe('online JSON file', () => {
     assert.deepEqual(rows.map((row) => row.month), plainMonths);
   });
 
+  test('bytes that are not UTF-8 show as U+FFFD and keep the other events', async () => {
+    writeFileSync(path.join(docroot, 'latin1.json'), Buffer.concat([
+      Buffer.from('[{"title": "caf'), Buffer.from([0xe9]), Buffer.from('", "date": "2023-05-07"}, '),
+      Buffer.from('{"title": "PLAIN", "date": "2023-05-08"}]'),
+    ]));
+    const { rows, report } = await show('latin1.php', { m_nDataSource: 4, m_strUrl: `${php.url}/latin1.json` });
+    assertCleanPage(report);
+    assert.deepEqual(rows.map(({ day, title }) => ({ day, title })), [
+      { day: '7', title: 'caf\uFFFD' },
+      { day: '8', title: 'PLAIN' },
+    ]);
+  });
+
   for (const [name, content] of [
     ['a missing file (404)', null],
     ['a file that is not JSON', '<html>Not Found</html>'],

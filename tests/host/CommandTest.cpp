@@ -300,10 +300,21 @@ TEST_F(Command, OnlineSourcesArePublishedAsPhpAndLocalFilesAreCopied)
 
     writeFile(folder / "events.csv", "A;2024-01-01;;;;;;\r\n");
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=0", "m_strFileName=events.csv"}).status, 0);
-    const fs::path out = folder / "local";
-    ASSERT_EQ(RunBrindleProgram({"publish", project, "-o", out.string()}).status, 0);
-    EXPECT_TRUE(fs::exists(out / "index.html"));
-    EXPECT_EQ(readFile(out / "data" / "events.csv"), "A;2024-01-01;;;;;;\r\n") << "csv|data is a default folder";
+    // The relative file name is the project's, whatever folder brindle runs in and however the
+    // project itself is named.
+    ASSERT_NE(fs::current_path(), folder);
+    const std::string elsewhere = folder.parent_path().string();
+    const std::string relativeProject = (folder.filename() / "project.brx").string();
+    for (const std::string& named : {project, relativeProject}) {
+        const fs::path out = folder / "local";
+        fs::remove_all(out);
+        const ProgramRun run = RunBrindleProgram({"publish", named, "-o", out.string()}, elsewhere);
+        ASSERT_EQ(run.status, 0) << named << ": " << run.err;
+        EXPECT_EQ(readFile(out / "data" / "events.csv"), "A;2024-01-01;;;;;;\r\n") << "csv|data is a default folder";
+        EXPECT_NE(readFile(out / "index.html").find("      title: 'A',\r\n      description: '',\r\n      date: '2024-01-01',"),
+                  std::string::npos)
+            << named << ": the page holds the file's events";
+    }
 
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_strFileName=missing.csv"}).status, 0);
     const ProgramRun missing = RunBrindleProgram({"publish", project, "-o", (folder / "none").string()});

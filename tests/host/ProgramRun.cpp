@@ -21,7 +21,7 @@ std::string slurp(const std::string& path)
 
 }  // namespace
 
-ProgramRun RunBrindleProgram(const std::vector<std::string>& args)
+ProgramRun RunBrindleProgram(const std::vector<std::string>& args, const std::string& workingFolder)
 {
     const std::string folder = std::string(std::getenv("HOME"));
     const std::string outPath = folder + "/.run-out";
@@ -31,6 +31,8 @@ ProgramRun RunBrindleProgram(const std::vector<std::string>& args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
 
     std::vector<std::string> all = {BRINDLE_PROGRAM};
     all.insert(all.end(), args.begin(), args.end());

@@ -10,4 +10,5 @@ struct ProgramRun {
     std::string err;
 };
 
-ProgramRun RunBrindleProgram(const std::vector<std::string>& args);
+// Runs in workingFolder when one is given, else in the test's own working folder.
+ProgramRun RunBrindleProgram(const std::vector<std::string>& args, const std::string& workingFolder = {});

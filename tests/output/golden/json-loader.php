@@ -1,6 +1,6 @@
 <?php
    $events_json = @file_get_contents('http://127.0.0.1:8080/events.json');
-   $events = ($events_json === FALSE) ? NULL : json_decode($events_json);
+   $events = ($events_json === FALSE) ? NULL : json_decode($events_json, FALSE, 512, JSON_INVALID_UTF8_SUBSTITUTE);
    if (!is_array($events))
    {
       $events = array();
