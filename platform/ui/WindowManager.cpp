@@ -177,6 +177,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class ApplicationAdapter;
     bool MouseEvent(QMouseEvent* event);
     bool KeyEvent(QKeyEvent* event);
     bool PaintEvent(QEvent* event);
@@ -314,12 +315,15 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-// Tells every top-level window when the application gains or loses the active state.
+// Tells every top-level window when the application gains or loses the active state, and
+// brings the mouse to the window that holds the capture from the toolkit's inner widgets too.
 class ApplicationAdapter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (IsMouse(event->type()) && uidetail::IsLive(g_capture) && watched->isWidgetType())
+            return ToCapture(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
         if (event->type() == QEvent::ApplicationStateChange && watched == qApp) {
             const auto* change = static_cast<QApplicationStateChangeEvent*>(event);
             const BOOL active = change->applicationState() == Qt::ApplicationActive;
@@ -332,6 +336,28 @@ public:
     }
 
 private:
+    static bool IsMouse(QEvent::Type type)
+    {
+        return type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+               type == QEvent::MouseButtonDblClick;
+    }
+
+    // A widget of our own sends the mouse on to the capture itself. A toolkit part inside one (the
+    // viewport of a list or a multi-line edit) has no window of ours, so the capture would miss
+    // what happens over it: route it as its nearest window would.
+    static bool ToCapture(QWidget* receiver, QMouseEvent* event)
+    {
+        if (uidetail::HandleOf(receiver)) return false;
+        for (QWidget* w = receiver->parentWidget(); w; w = w->parentWidget()) {
+            const HWND h = uidetail::HandleOf(w);
+            if (!h) continue;
+            if (h == g_capture) return false;
+            WindowAdapter nearest(h, nullptr);
+            return nearest.MouseEvent(event);
+        }
+        return false;
+    }
+
     static std::vector<HWND> TopLevels()
     {
         std::vector<HWND> tops;

@@ -4,11 +4,14 @@
 #include "platform/system/CWinApp.h"
 #include "platform/ui/CClientDC.h"
 #include "platform/ui/CDataExchange.h"
+#include "platform/ui/CDialog.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/CColorDialog.h"
 #include "platform/ui/SystemMetrics.h"
 #include "tests/controls/ControlsUi.h"
 
+#include <QAbstractScrollArea>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -321,6 +324,26 @@ TEST_F(ColorPickerTest, ReleasingOutsideCancels)
     EXPECT_EQ(OpenPopup(), nullptr);
 }
 
+TEST_F(ColorPickerTest, ReleasingOverAListBesideThePopupCancels)
+{
+    // A tree beside the picker: the toolkit delivers the mouse to its inner viewport.
+    const HWND tree = CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 200, 20, 150, 200,
+                                      frame.GetSafeHwnd(), 150, nullptr);
+    ASSERT_NE(tree, nullptr);
+    auto* area = qobject_cast<QAbstractScrollArea*>(uidetail::WidgetOf(tree));
+    ASSERT_NE(area, nullptr);
+    picker.SetColor(kRed);
+    CColorPickerPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    Hover(popup, CenterOf(popup->GetLayout().GetCellRect(3)));
+    QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    Pump();
+    ASSERT_FALSE(frame.m_received.empty());
+    EXPECT_EQ(frame.m_received.back(), Got(WM_PICKER_CANCELLED, kRed));
+    EXPECT_EQ(OpenPopup(), nullptr);
+    DestroyWindow(tree);
+}
+
 TEST_F(ColorPickerTest, ReleasingInsideOverNoItemAcceptsTheCurrentColour)
 {
     picker.SetColor(kRed);
@@ -541,6 +564,64 @@ TEST_F(ColorPickerTest, ExchangesItsColourWithTheDialog)
     CDataExchange save(&frame, TRUE);
     ExchangeColorPicker(&save, kPickerId, color);
     EXPECT_EQ(color, kRed);
+}
+
+namespace {
+
+// A modal dialog with one picker, as the Event dialog and the Style page place theirs. It uses the
+// resizable dialog's template, which this test program registers.
+class CPickerDialog : public CDialog {
+public:
+    CPickerDialog() : CDialog(32667, nullptr) {}
+
+    std::vector<UINT> m_received;
+    CColorPicker m_picker;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_picker.Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, CRect(10, 10, 110, 34), this, kPickerId);
+        m_picker.SetColor(kRed);
+        m_picker.SetDefaultText(u"default");
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= WM_PICKER_CHANGED && message <= WM_PICKER_CANCELLED)
+            m_received.push_back(message);
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST(ColorPickerInAModalDialog, ThePopupTakesTheMouseAndTheKeyboard)
+{
+    CPickerDialog dialog;
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(W(dialog.m_picker), Qt::LeftButton);
+        Pump();
+        auto* popup = dynamic_cast<CColorPickerPopup*>(CWnd::GetCapture());
+        if (popup) {
+            // Up from nothing reaches the default box; a click on a cell then chooses that cell.
+            QTest::keyClick(W(popup), Qt::Key_Up);
+            driven = popup->GetHotItem() == kDefaultBoxItem;
+            const QPoint cell = CenterOf(popup->GetLayout().GetCellRect(15));
+            QTest::mouseMove(W(popup), cell + QPoint(1, 1));
+            QTest::mouseMove(W(popup), cell);
+            QTest::mouseRelease(W(popup), Qt::LeftButton, {}, cell);
+            Pump();
+        }
+        dialog.EndDialog(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(dialog.m_picker.GetColor(), Cell(15));
+    const std::vector<UINT> expected{WM_PICKER_DROPPED, WM_PICKER_CHANGED, WM_PICKER_CHANGED,
+                                     WM_PICKER_CLOSED,  WM_PICKER_ACCEPTED, WM_PICKER_CHANGED};
+    EXPECT_EQ(dialog.m_received, expected);
 }
 
 namespace {
