@@ -159,8 +159,13 @@ int CPaletteLayout::ItemFromPoint(POINT point) const
     if (m_bDefaultBox && Contains(m_rcDefaultBox, point))
         return kDefaultBoxItem;
     // Integer division truncates toward zero, so the margin just above and left of the grid still
-    // counts as row or column 0.
-    return ItemAt((point.y - GridTop()) / m_nCellSize, (point.x - m_nMargin) / m_nCellSize);
+    // counts as row or column 0. A point a cell or more further out (the capture brings those too)
+    // lies over no item: its negative row or column must not pass for a box's code.
+    const int row = (point.y - GridTop()) / m_nCellSize;
+    const int column = (point.x - m_nMargin) / m_nCellSize;
+    if (row < 0 || column < 0)
+        return kNoItem;
+    return ItemAt(row, column);
 }
 
 int CPaletteLayout::FindChosenItem(COLORREF color) const

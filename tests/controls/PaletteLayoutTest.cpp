@@ -104,6 +104,14 @@ TEST(PaletteLayout, ItemUnderThePointer)
         {{254, 100}, kNoItem},
         {{100, 200}, 131},
         {{100, 211}, kNoItem},
+        // Further out, where only the capture brings the pointer, nothing is under it: rows and
+        // columns -2 and -3 are not the boxes.
+        {{-40, 100}, kNoItem},
+        {{-60, 100}, kNoItem},
+        {{100, -10}, kNoItem},
+        {{100, -30}, kNoItem},
+        {{400, 100}, kNoItem},
+        {{100, 400}, kNoItem},
     };
     for (const Case& c : cases)
         EXPECT_EQ(layout.ItemFromPoint(c.p), c.item) << c.p.x << "," << c.p.y;
