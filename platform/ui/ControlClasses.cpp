@@ -256,6 +256,8 @@ public:
     {
         const DWORD kind = style & 0x3;
         setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
+        // The toolkit completes typed text from the entries; the classic box keeps what is typed.
+        if (isEditable()) setCompleter(nullptr);
         setInsertPolicy(QComboBox::NoInsert);
         setMaxVisibleItems(30);
         setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

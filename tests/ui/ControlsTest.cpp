@@ -186,6 +186,24 @@ TEST_F(ComboTest, DeletingTheSelectedEntryLeavesNoneSelectedAndTheTypedTextAlone
     }
 }
 
+TEST_F(ComboTest, TypingIntoTheEditableDropDownIsNotCompletedFromTheEntries)
+{
+    Make(CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    combo.AddString(u"http://example.org/page");
+    struct Case {
+        const char* typed;
+    };
+    // A prefix of an entry, one that differs only in case, and one that matches nothing.
+    for (const Case c : {Case{"http://example.org"}, Case{"HTTP://EXAMPLE.ORG/PAGE"}, Case{"Tim"}}) {
+        SCOPED_TRACE(c.typed);
+        combo.SetWindowText(u"");
+        W(combo)->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(uitest::Text(&combo).ToUtf8(), c.typed);
+        EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    }
+}
+
 // ---- spin --------------------------------------------------------------------------------------
 
 class SpinDialog : public CDialog {
