@@ -124,28 +124,25 @@ void CDialog::GotoDlgCtrl(CWnd* control)
     if (control) control->SetFocus();
 }
 
-void CDialog::NextDlgCtrl() const
+namespace {
+
+// Moves the focus to the next (or previous) control inside the dialog that takes the tab key.
+void MoveDialogFocus(HWND dialogHandle, bool forward)
 {
-    if (QWidget* w = uidetail::WidgetOf(m_hWnd)) {
-        if (QWidget* focus = QApplication::focusWidget(); focus && w->isAncestorOf(focus)) {
-            QWidget* next = focus->nextInFocusChain();
-            while (next && next != focus && (!w->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible())) {
-                next = next->nextInFocusChain();
-            }
-            if (next) next->setFocus(Qt::TabFocusReason);
-        }
+    QWidget* dialog = uidetail::WidgetOf(dialogHandle);
+    QWidget* focus = QApplication::focusWidget();
+    if (!dialog || !focus || !dialog->isAncestorOf(focus)) return;
+    auto step = [forward](QWidget* w) { return forward ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    QWidget* target = step(focus);
+    while (target && target != focus &&
+           (!dialog->isAncestorOf(target) || !(target->focusPolicy() & Qt::TabFocus) || !target->isVisible())) {
+        target = step(target);
     }
+    if (target) target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
-void CDialog::PrevDlgCtrl() const
-{
-    if (QWidget* w = uidetail::WidgetOf(m_hWnd)) {
-        if (QWidget* focus = QApplication::focusWidget(); focus && w->isAncestorOf(focus)) {
-            QWidget* prev = focus->previousInFocusChain();
-            while (prev && prev != focus && (!w->isAncestorOf(prev) || !(prev->focusPolicy() & Qt::TabFocus) || !prev->isVisible())) {
-                prev = prev->previousInFocusChain();
-            }
-            if (prev) prev->setFocus(Qt::BacktabFocusReason);
-        }
-    }
-}
+}  // namespace
+
+void CDialog::NextDlgCtrl() const { MoveDialogFocus(m_hWnd, true); }
+
+void CDialog::PrevDlgCtrl() const { MoveDialogFocus(m_hWnd, false); }

@@ -139,9 +139,19 @@ int CListCtrl::InsertItem(int index, LPCWSTR text)
 
 BOOL CListCtrl::DeleteItem(int index)
 {
-    QTreeWidgetItem* row = Row(List(m_hWnd), index);
+    QTreeWidget* list = List(m_hWnd);
+    QTreeWidgetItem* row = Row(list, index);
     if (!row) return FALSE;
+    // The toolkit's single-selection view would select the row that moves up into the place of
+    // the focused one; the classic list only moves the focus there and leaves nothing selected.
+    const bool focused = list->currentItem() == row;
+    if (focused) list->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
     delete row;
+    if (focused) {
+        if (QTreeWidgetItem* next = Row(list, std::min(index, list->topLevelItemCount() - 1))) {
+            list->setCurrentItem(next, 0, QItemSelectionModel::NoUpdate);
+        }
+    }
     return TRUE;
 }
 

@@ -256,6 +256,8 @@ public:
     {
         const DWORD kind = style & 0x3;
         setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
+        // The toolkit completes typed text from the entries; the classic box keeps what is typed.
+        if (isEditable()) setCompleter(nullptr);
         setInsertPolicy(QComboBox::NoInsert);
         setMaxVisibleItems(30);
         setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -327,10 +329,20 @@ LRESULT ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
         combo->InsertKeepingSelection(at, CString(reinterpret_cast<LPCWSTR>(lParam)));
         return at;
     }
-    case CB_DELETESTRING:
+    case CB_DELETESTRING: {
         if (index < 0 || index >= n) return CB_ERR;
-        combo->removeItem(index);
+        // The toolkit moves the selection to a neighbour of a deleted selected entry and rewrites
+        // the edit field from the selection; the classic box keeps no selection and the text.
+        const int selected = combo->currentIndex();
+        const QString typed = combo->isEditable() ? combo->currentText() : QString();
+        {
+            const QSignalBlocker quiet(combo);
+            combo->removeItem(index);
+            if (index == selected) combo->setCurrentIndex(-1);
+        }
+        if (combo->isEditable() && combo->currentText() != typed) combo->setEditText(typed);
         return combo->count();
+    }
     case CB_RESETCONTENT:
         combo->clear();
         return CB_OKAY;

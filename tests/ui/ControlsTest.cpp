@@ -150,6 +150,60 @@ TEST_F(ComboTest, EditableDropDownHasItsOwnText)
     EXPECT_EQ(uitest::Text(&combo), CString(u"typed text"));  // adding does not touch the text
 }
 
+TEST_F(ComboTest, DeletingTheSelectedEntryLeavesNoneSelectedAndTheTypedTextAlone)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        int selected;
+        int deleted;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {"list, the selected entry", CBS_DROPDOWNLIST, 2, 2, CB_ERR},
+        {"list, an entry before it", CBS_DROPDOWNLIST, 2, 0, 1},
+        {"list, an entry after it", CBS_DROPDOWNLIST, 2, 4, 2},
+        {"editable, the selected entry", CBS_DROPDOWN, 0, 0, CB_ERR},
+        {"editable, an entry before it", CBS_DROPDOWN, 3, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.style);
+        combo.SetCurSel(c.selected);
+        CString selectedText;
+        combo.GetLBText(c.selected, selectedText);
+        if (c.style == CBS_DROPDOWN) combo.SetWindowText(u"http://typed.example");
+        EXPECT_EQ(combo.DeleteString(static_cast<UINT>(c.deleted)), 5);
+        EXPECT_EQ(combo.GetCurSel(), c.selectedAfter);
+        if (c.selectedAfter != CB_ERR) {
+            CString text;
+            combo.GetLBText(c.selectedAfter, text);
+            EXPECT_EQ(text, selectedText);
+        }
+        if (c.style == CBS_DROPDOWN) EXPECT_EQ(uitest::Text(&combo), CString(u"http://typed.example"));
+        EXPECT_EQ(host.selChanges, 0);
+        combo.DestroyWindow();
+    }
+}
+
+TEST_F(ComboTest, TypingIntoTheEditableDropDownIsNotCompletedFromTheEntries)
+{
+    Make(CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    combo.AddString(u"http://example.org/page");
+    struct Case {
+        const char* typed;
+    };
+    // A prefix of an entry, one that differs only in case, and one that matches nothing.
+    for (const Case c : {Case{"http://example.org"}, Case{"HTTP://EXAMPLE.ORG/PAGE"}, Case{"Tim"}}) {
+        SCOPED_TRACE(c.typed);
+        combo.SetWindowText(u"");
+        W(combo)->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(uitest::Text(&combo).ToUtf8(), c.typed);
+        EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    }
+}
+
 // ---- spin --------------------------------------------------------------------------------------
 
 class SpinDialog : public CDialog {

@@ -313,6 +313,28 @@ TEST(DialogTest, ExchangeWithAControlTheTemplateLacksFailsWithAMessage)
     uitest::Pump();
 }
 
+TEST(DialogTest, NextAndPreviousControlFollowTheTabOrderAndSkipWhatTakesNoTab)
+{
+    SampleDialog dialog;
+    uitest::WhenModal([&](QWidget* modal) {
+        CWnd* name = dialog.GetDlgItem(IDC_NAME);
+        CWnd* count = dialog.GetDlgItem(IDC_COUNT);
+        name->SetFocus();
+        dialog.NextDlgCtrl();
+        EXPECT_EQ(CWnd::GetFocus(), count);
+        dialog.PrevDlgCtrl();
+        EXPECT_EQ(CWnd::GetFocus(), name);
+        // A hidden control is passed over.
+        count->ShowWindow(SW_HIDE);
+        dialog.NextDlgCtrl();
+        EXPECT_NE(CWnd::GetFocus(), count);
+        EXPECT_TRUE(modal->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    uitest::Pump();
+}
+
 TEST(DialogTest, ModalDialogsNestAndEachReturnsItsOwnResult)
 {
     SampleDialog outer;

@@ -358,3 +358,38 @@ TEST(IconTest, LoadsTheImageOfTheAskedSizeIntoAnImageList)
 }
 
 }  // namespace
+
+TEST_F(ListTest, DeletingTheSelectedRowLeavesNoRowSelected)
+{
+    struct Case {
+        const char* name;
+        int row;
+        int focusAfter;
+    };
+    // The focus moves to the row that takes the deleted one's place (the last row at the end).
+    for (const Case c : {Case{"middle", 1, 1}, Case{"first", 0, 0}, Case{"last", 2, 1}}) {
+        SCOPED_TRACE(c.name);
+        while (list.GetItemCount() < 3) list.InsertItem(list.GetItemCount(), u"row");
+        list.SetItemState(c.row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ASSERT_TRUE(list.DeleteItem(c.row));
+        uitest::Pump();
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
+        EXPECT_EQ(list.GetSelectedCount(), 0);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), c.focusAfter);
+    }
+
+    // Moving a row down is a delete and an insert: the moved row and its neighbours stay unselected.
+    while (list.GetItemCount() < 3) list.InsertItem(list.GetItemCount(), u"row");
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    const CString moved = list.GetItemText(0, 0);
+    list.DeleteItem(0);
+    list.InsertItem(1, moved);
+    uitest::Pump();
+    EXPECT_EQ(list.GetItemText(1, 0), moved);
+    EXPECT_EQ(list.GetSelectedCount(), 0);
+
+    // Deleting a row that is not the selected one keeps the selection where it was.
+    list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.DeleteItem(0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+}
