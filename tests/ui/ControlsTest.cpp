@@ -180,7 +180,9 @@ TEST_F(ComboTest, DeletingTheSelectedEntryLeavesNoneSelectedAndTheTypedTextAlone
             combo.GetLBText(c.selectedAfter, text);
             EXPECT_EQ(text, selectedText);
         }
-        if (c.style == CBS_DROPDOWN) EXPECT_EQ(uitest::Text(&combo), CString(u"http://typed.example"));
+        if (c.style == CBS_DROPDOWN) {
+            EXPECT_EQ(uitest::Text(&combo), CString(u"http://typed.example"));
+        }
         EXPECT_EQ(host.selChanges, 0);
         combo.DestroyWindow();
     }
