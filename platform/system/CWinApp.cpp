@@ -55,8 +55,12 @@ CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaul
     DWORD type = 0;
     DWORD size = 0;
     if (RegQueryValueExW(key, entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) return fallback;
+    // A value written by someone else may hold an odd number of bytes: round the buffer up so
+    // that it holds every byte the registry reports.
     CString value;
-    char16_t* buffer = value.GetBufferSetLength(static_cast<int>(size / sizeof(char16_t)));
+    const int units = static_cast<int>((size + 1) / sizeof(char16_t));
+    char16_t* buffer = value.GetBufferSetLength(units);
+    size = static_cast<DWORD>(units * sizeof(char16_t));
     if (RegQueryValueExW(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
         return fallback;
     }

@@ -185,4 +185,18 @@ TEST_F(RegistryTest, ProfileIsASectionOfTheApplicationsKey)
     EXPECT_EQ(AfxGetApp(), &app);
 }
 
+TEST_F(RegistryTest, ProfileTextOfAnOddByteCountKeepsEveryByteAndItsTerminator)
+{
+    CWinApp app(u"Brindle");
+    app.SetRegistryKey(u"Brindle Software");
+    CRegistryKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, app.GetSectionKeyPath(u"Settings")), ERROR_SUCCESS);
+    // Four whole units and one stray byte, as another program may have written it.
+    const BYTE bytes[] = {'N', 0, 'e', 0, 'w', 0, 's', 0, 'X'};
+    ASSERT_EQ(RegSetValueExW(key, u"LastExpanded", 0, REG_SZ, bytes, sizeof bytes), ERROR_SUCCESS);
+    const CString value = app.GetProfileString(u"Settings", u"LastExpanded");
+    EXPECT_EQ(value, CString(u"NewsX"));
+    EXPECT_EQ(value.GetString()[value.GetLength()], u'\0');
+}
+
 }  // namespace
