@@ -171,5 +171,8 @@ std::string PublishProject(const CExtensionLibrary& library, const CProject& pro
 
     const fs::path pagePath = root / (serverSide ? "index.php" : "index.html");
     WriteFileAtomically(pagePath.string(), page.ToUtf8());
+    // A page of the other kind left by an earlier publication would be served in place of this
+    // one by many web servers.
+    fs::remove(root / (serverSide ? "index.html" : "index.php"), error);
     return pagePath.string();
 }

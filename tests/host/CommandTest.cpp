@@ -322,6 +322,20 @@ TEST_F(Command, OnlineSourcesArePublishedAsPhpAndLocalFilesAreCopied)
     EXPECT_NE(missing.err.find("missing.csv"), std::string::npos) << missing.err;
 }
 
+TEST_F(Command, RepublishingAfterASourceChangeLeavesOnlyTheNewKindOfPage)
+{
+    makeProject();
+    const fs::path out = folder / "site";
+    for (const char* source : {"1", "5", "4"}) {
+        ASSERT_EQ(RunBrindleProgram({"set", project, std::string("m_nDataSource=") + source}).status, 0);
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const bool online = std::string(source) != "5";
+        EXPECT_EQ(fs::exists(out / "index.php"), online) << source;
+        EXPECT_EQ(fs::exists(out / "index.html"), !online) << source;
+    }
+}
+
 TEST_F(Command, PublishFoldersCannotLeadOutOfThePublishFolder)
 {
     makeProject();
