@@ -82,6 +82,22 @@ std::u16string Join(std::u16string_view parent, std::u16string_view sub)
     return std::u16string(parent) + u'\\' + s;
 }
 
+// Value names compare without regard to case.
+template <typename Values>
+auto FindValue(Values& values, std::u16string_view name)
+{
+    const std::u16string lname = Lower(name);
+    return std::find_if(values.begin(), values.end(), [&](const Value& x) { return Lower(x.name) == lname; });
+}
+
+// A value of a name the key holds already takes its place; a new one goes last.
+void Put(Key& key, Value v)
+{
+    const auto it = FindValue(key.values, v.name);
+    if (it != key.values.end()) *it = std::move(v);
+    else key.values.push_back(std::move(v));
+}
+
 // ---- text codec --------------------------------------------------------------------------------
 
 std::string Quote(std::u16string_view text)
@@ -311,11 +327,7 @@ Store Load()
         }
         Value v;
         if (!current || !ParseValue(line, v)) continue;
-        const std::u16string lname = Lower(v.name);
-        const auto it = std::find_if(current->values.begin(), current->values.end(),
-                                     [&](const Value& x) { return Lower(x.name) == lname; });
-        if (it != current->values.end()) *it = v;
-        else current->values.push_back(v);
+        Put(*current, std::move(v));
     }
     return store;
 }
@@ -371,23 +383,18 @@ bool KeyExists(const Store& store, const std::u16string& path)
     return it != store.end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Adds the key and its parents; true when the key itself was new.
-bool EnsureKey(Store& store, const std::u16string& path)
+// Adds the key and those of its parents that are missing.
+void EnsureKey(Store& store, const std::u16string& path)
 {
-    bool created = false;
     std::u16string partial;
     for (std::size_t start = 0; start <= path.size();) {
         std::size_t end = path.find(u'\\', start);
         if (end == std::u16string::npos) end = path.size();
         partial = path.substr(0, end);
         Key& key = store[Lower(partial)];
-        if (key.path.empty()) {
-            key.path = partial;
-            created = end == path.size();
-        }
+        if (key.path.empty()) key.path = partial;
         start = end + 1;
     }
-    return created;
 }
 
 // The path behind a handle, or false for a handle that is neither HKEY_CURRENT_USER nor open.
@@ -420,9 +427,9 @@ LSTATUS RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSA
     const std::u16string path = Join(base, subKey ? subKey : u"");
     if (path.empty()) return ERROR_INVALID_PARAMETER;
     Store store = Load();
-    const bool existed = KeyExists(store, path) && store.count(Lower(path));
-    const bool created = EnsureKey(store, path);
-    if (created || !existed) {
+    const bool existed = store.count(Lower(path)) != 0;
+    if (!existed) {
+        EnsureKey(store, path);
         if (const LSTATUS status = Save(store); status != ERROR_SUCCESS) return status;
     }
     if (disposition) *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
@@ -458,25 +465,23 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data
     const Store store = Load();
     const auto it = store.find(Lower(path));
     if (it == store.end()) return ERROR_FILE_NOT_FOUND;
-    const std::u16string lname = Lower(name ? name : u"");
-    for (const Value& v : it->second.values) {
-        if (Lower(v.name) != lname) continue;
-        if (type) *type = v.type;
-        const auto needed = static_cast<DWORD>(v.data.size());
-        if (!data) {
-            if (size) *size = needed;
-            return ERROR_SUCCESS;
-        }
-        if (*size < needed) {
-            std::fill(data, data + *size, BYTE{0});
-            *size = needed;
-            return ERROR_MORE_DATA;
-        }
-        std::copy(v.data.begin(), v.data.end(), data);
-        *size = needed;
+    const auto found = FindValue(it->second.values, name ? name : u"");
+    if (found == it->second.values.end()) return ERROR_FILE_NOT_FOUND;
+    const Value& v = *found;
+    if (type) *type = v.type;
+    const auto needed = static_cast<DWORD>(v.data.size());
+    if (!data) {
+        if (size) *size = needed;
         return ERROR_SUCCESS;
     }
-    return ERROR_FILE_NOT_FOUND;
+    if (*size < needed) {
+        std::fill(data, data + *size, BYTE{0});
+        *size = needed;
+        return ERROR_MORE_DATA;
+    }
+    std::copy(v.data.begin(), v.data.end(), data);
+    *size = needed;
+    return ERROR_SUCCESS;
 }
 
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD size)
@@ -486,15 +491,11 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* da
     if (!data && size) return ERROR_INVALID_PARAMETER;
     Store store = Load();
     EnsureKey(store, path);
-    Key& k = store[Lower(path)];
     Value v;
     v.name = name ? name : u"";
     v.type = type;
     v.data.assign(data, data + size);
-    const std::u16string lname = Lower(v.name);
-    const auto it = std::find_if(k.values.begin(), k.values.end(), [&](const Value& x) { return Lower(x.name) == lname; });
-    if (it != k.values.end()) *it = v;
-    else k.values.push_back(v);
+    Put(store[Lower(path)], std::move(v));
     return Save(store);
 }
 
@@ -505,9 +506,8 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name)
     Store store = Load();
     const auto kit = store.find(Lower(path));
     if (kit == store.end()) return ERROR_FILE_NOT_FOUND;
-    const std::u16string lname = Lower(name ? name : u"");
     auto& values = kit->second.values;
-    const auto it = std::find_if(values.begin(), values.end(), [&](const Value& x) { return Lower(x.name) == lname; });
+    const auto it = FindValue(values, name ? name : u"");
     if (it == values.end()) return ERROR_FILE_NOT_FOUND;
     values.erase(it);
     return Save(store);
