@@ -187,6 +187,17 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
+void AppendUtf16(std::u16string& out, char32_t cp)
+{
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+        return;
+    }
+    cp -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (cp >> 10));
+    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+}
+
 CFormatArg::CFormatArg(const CString& v) : m_kind(Kind::Text), m_text(v.view()) {}
 
 long long CFormatArg::asSigned() const
@@ -291,13 +302,7 @@ CString CString::FromUtf8(std::string_view utf8)
                 len = 1;
             }
         }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
+        AppendUtf16(out, cp);
         i += len;
     }
     return CString(std::move(out));

@@ -159,6 +159,8 @@ private:
 
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
+// Appends the UTF-16 form of one code point: a surrogate pair above U+FFFF.
+void AppendUtf16(std::u16string& out, char32_t codePoint);
 
 // Lower-cases one UTF-16 code unit with the full Unicode case tables (surrogates stay as they are).
 char16_t ToLowerUnit(char16_t ch);

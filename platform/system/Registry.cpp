@@ -185,13 +185,7 @@ bool Unquote(const std::string& line, std::size_t& pos, std::u16string& out)
             cp = (cp << 6) | (static_cast<unsigned char>(line[pos]) & 0x3F);
             ++pos;
         }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
+        AppendUtf16(out, cp);
     }
     return false;
 }
