@@ -283,8 +283,7 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
         if (w->isWindow()) ApplyTrackLimits(m_h);
         return false;
     case QEvent::Move:
-        return Deliver(m_h, event, WM_MOVE, 0,
-                       MAKELPARAM(static_cast<WORD>(static_cast<short>(w->x())), static_cast<WORD>(static_cast<short>(w->y()))));
+        return Deliver(m_h, event, WM_MOVE, 0, PackPoint(w->pos()));
     case QEvent::FocusIn: {
         const HWND previous = g_lastFocus;
         g_lastFocus = m_h;
@@ -593,8 +592,7 @@ HWND SetCaptureHandle(HWND hWnd)
 
 DWORD GetMessagePos()
 {
-    const CPoint p(g_lastInput.pt);
-    return static_cast<DWORD>(MAKELPARAM(static_cast<WORD>(static_cast<short>(p.x)), static_cast<WORD>(static_cast<short>(p.y))));
+    return static_cast<DWORD>(PackPoint(QPoint(g_lastInput.pt.x, g_lastInput.pt.y)));
 }
 
 BOOL GetCursorPos(LPPOINT point)
