@@ -466,8 +466,6 @@ public:
         });
     }
 
-    void SetAction(UINT action) { m_action = action; }
-
     static UINT StateOf(const QTreeWidgetItem* item)
     {
         UINT state = 0;
