@@ -44,19 +44,13 @@ void freeObject(HGDIOBJ handle)
     tables().objects.erase(handle);
 }
 
-template <typename T>
-HGDIOBJ registerNew(std::unique_ptr<T> object)
-{
-    return Gdi::Register(std::move(object));
-}
-
 HGDIOBJ makeStockBrush(UINT style, COLORREF color)
 {
     auto brush = std::make_unique<GdiBrush>();
     brush->log.lbStyle = style;
     brush->log.lbColor = color;
     brush->stock = true;
-    return registerNew(std::move(brush));
+    return Gdi::Register(std::move(brush));
 }
 
 HGDIOBJ makeStockPen(UINT style, COLORREF color)
@@ -66,7 +60,7 @@ HGDIOBJ makeStockPen(UINT style, COLORREF color)
     pen->log.lopnWidth = {1, 0};
     pen->log.lopnColor = color;
     pen->stock = true;
-    return registerNew(std::move(pen));
+    return Gdi::Register(std::move(pen));
 }
 
 void setFace(LOGFONTW& log, std::u16string_view face)
@@ -107,7 +101,7 @@ HGDIOBJ makeStockFont(int index)
     font->log = stockLogFont(index);
     font->font = Gdi::MakeQFont(font->log);
     font->stock = true;
-    return registerNew(std::move(font));
+    return Gdi::Register(std::move(font));
 }
 
 HGDIOBJ makeStock(int index)
@@ -139,7 +133,7 @@ HGDIOBJ makeStock(int index)
         for (const COLORREF c : kStatic)
             palette->entries.push_back({GetRValue(c), GetGValue(c), GetBValue(c), 0});
         palette->stock = true;
-        return registerNew(std::move(palette));
+        return Gdi::Register(std::move(palette));
     }
     default: return nullptr;
     }
@@ -395,7 +389,7 @@ HFONT CreateFontIndirect(const LOGFONTW* log)
     font->log = *log;
     font->log.lfFaceName[LF_FACESIZE - 1] = u'\0';
     font->font = Gdi::MakeQFont(font->log);
-    return registerNew(std::move(font));
+    return Gdi::Register(std::move(font));
 }
 
 HPEN CreatePen(int style, int width, COLORREF color)
@@ -406,14 +400,14 @@ HPEN CreatePen(int style, int width, COLORREF color)
     pen->log.lopnStyle = static_cast<UINT>(style);
     pen->log.lopnWidth = {std::max(width, 1), 0};
     pen->log.lopnColor = color;
-    return registerNew(std::move(pen));
+    return Gdi::Register(std::move(pen));
 }
 
 HBRUSH CreateSolidBrush(COLORREF color)
 {
     auto brush = std::make_unique<GdiBrush>();
     brush->log.lbColor = color;
-    return registerNew(std::move(brush));
+    return Gdi::Register(std::move(brush));
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* log)
@@ -422,7 +416,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* log)
         return nullptr;
     auto brush = std::make_unique<GdiBrush>();
     brush->log = *log;
-    return registerNew(std::move(brush));
+    return Gdi::Register(std::move(brush));
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* log)
@@ -433,7 +427,7 @@ HPALETTE CreatePalette(const LOGPALETTE* log)
     // The entries follow the header as one array, as a logical palette is laid out.
     const PALETTEENTRY* entries = log->palPalEntry;
     palette->entries.assign(entries, entries + log->palNumEntries);
-    return registerNew(std::move(palette));
+    return Gdi::Register(std::move(palette));
 }
 
 UINT GetPaletteEntries(HPALETTE handle, UINT start, UINT count, PALETTEENTRY* entries)
