@@ -72,8 +72,7 @@ HWND ParentHandle(HWND h)
 {
     if (!IsLive(h)) return nullptr;
     if (!(h->style & WS_CHILD)) return h->owner && IsLive(h->owner) ? h->owner : nullptr;
-    QWidget* parent = h->widget->parentWidget();
-    return parent ? uidetail::HandleOf(parent) : nullptr;
+    return uidetail::ParentHandleOf(h->widget);
 }
 
 std::vector<HWND> ChildHandles(HWND h)

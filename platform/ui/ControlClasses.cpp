@@ -107,8 +107,7 @@ protected:
         dis.hwndItem = h;
         dis.hDC = CreateSurfaceDC(h, &m_picture);
         dis.rcItem = {0, 0, width(), height()};
-        QWidget* parent = parentWidget();
-        if (const HWND ph = parent ? HandleOf(parent) : nullptr) {
+        if (const HWND ph = uidetail::ParentHandleOf(this)) {
             uidetail::Dispatch(ph, WM_DRAWITEM, h->id, reinterpret_cast<LPARAM>(&dis));
         }
         if (dis.hDC) DeleteSurfaceDC(dis.hDC);
@@ -568,8 +567,7 @@ public:
         m_pos = static_cast<int>(next);
         WriteBuddy();
         const HWND h = HandleOf(this);
-        QWidget* parent = parentWidget();
-        const HWND ph = parent ? HandleOf(parent) : nullptr;
+        const HWND ph = uidetail::ParentHandleOf(this);
         if (h && ph) {
             const UINT bar = (m_style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
             uidetail::Dispatch(ph, bar, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(m_pos)), reinterpret_cast<LPARAM>(h));

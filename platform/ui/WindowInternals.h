@@ -50,6 +50,9 @@ QString ToQt(LPCWSTR text);
 CString FromQt(const QString& text);
 
 HWND HandleOf(const QWidget* widget);
+// The window of the widget's parent widget, or null for a top-level widget or a parent that is
+// no window of ours.
+HWND ParentHandleOf(const QWidget* widget);
 QWidget* WidgetOf(HWND hWnd);
 bool IsLive(HWND hWnd);
 

@@ -109,8 +109,7 @@ bool PreTranslate(MSG& msg)
     for (HWND h = msg.hwnd; h && uidetail::IsLive(h);) {
         if (CWnd* wnd = h->wnd; wnd && wnd->PreTranslateMessage(&msg)) return true;
         if (!uidetail::IsLive(h) || !(h->style & WS_CHILD)) break;
-        QWidget* parent = h->widget->parentWidget();
-        h = parent ? uidetail::HandleOf(parent) : nullptr;
+        h = uidetail::ParentHandleOf(h->widget);
     }
     return false;
 }
@@ -425,6 +424,12 @@ HWND HandleOf(const QWidget* widget)
     return it == WidgetTable().end() ? nullptr : it->second;
 }
 
+HWND ParentHandleOf(const QWidget* widget)
+{
+    const QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    return parent ? HandleOf(parent) : nullptr;
+}
+
 QWidget* WidgetOf(HWND hWnd) { return IsLive(hWnd) ? hWnd->widget : nullptr; }
 
 bool IsLive(HWND hWnd) { return hWnd && LiveHandles().count(hWnd) != 0; }
@@ -475,8 +480,7 @@ LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 void NotifyCommand(HWND control, UINT code)
 {
     if (!IsLive(control) || !(control->style & WS_CHILD)) return;
-    QWidget* parent = control->widget->parentWidget();
-    const HWND parentHandle = parent ? HandleOf(parent) : nullptr;
+    const HWND parentHandle = ParentHandleOf(control->widget);
     if (!parentHandle) return;
     Dispatch(parentHandle, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control->id), static_cast<WORD>(code)),
              reinterpret_cast<LPARAM>(control));
@@ -487,8 +491,7 @@ LRESULT NotifyParent(HWND control, NMHDR& header)
     if (!IsLive(control)) return 0;
     header.hwndFrom = control;
     header.idFrom = control->id;
-    QWidget* parent = control->widget->parentWidget();
-    const HWND parentHandle = parent ? HandleOf(parent) : nullptr;
+    const HWND parentHandle = ParentHandleOf(control->widget);
     if (!parentHandle) return 0;
     return Dispatch(parentHandle, WM_NOTIFY, control->id, reinterpret_cast<LPARAM>(&header));
 }
