@@ -200,6 +200,13 @@ HGDIOBJ selectHandle(HDC dc, HGDIOBJ handle)
     return nullptr;
 }
 
+// A count below zero means the text runs to its terminator.
+QString textOf(LPCWSTR text, int count)
+{
+    const std::u16string_view view = count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<std::size_t>(count));
+    return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
+}
+
 // Text as DrawText shows it: '&' marks the next character as the mnemonic and "&&" is one '&'.
 struct Prefixed {
     QString text;
@@ -830,8 +837,7 @@ int CDC::DrawText(LPCWSTR text, int count, LPRECT rect, UINT format)
 {
     if (!text || !rect || !Gdi::IsLive(m_hDC))
         return 0;
-    const std::u16string_view view = count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<std::size_t>(count));
-    const Prefixed prepared = stripPrefixes(QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size())), format);
+    const Prefixed prepared = stripPrefixes(textOf(text, count), format);
     const QFont font = currentFont(m_hDC);
     const QFontMetrics metrics(font);
     const int lineHeight = metrics.ascent() + metrics.descent();
@@ -934,10 +940,8 @@ CSize CDC::GetTextExtent(LPCWSTR text, int count) const
 {
     if (!text || !Gdi::IsLive(m_hDC))
         return {};
-    const std::u16string_view view = count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<std::size_t>(count));
     const QFontMetrics metrics(currentFont(m_hDC));
-    return {metrics.horizontalAdvance(QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()))),
-            metrics.ascent() + metrics.descent()};
+    return {metrics.horizontalAdvance(textOf(text, count)), metrics.ascent() + metrics.descent()};
 }
 
 CSize CDC::GetTextExtent(const CString& text) const
