@@ -17,9 +17,6 @@ bool CFont::CreatePointFont(int pointSize, LPCWSTR faceName, CDC* dc)
     log.lfWeight = FW_NORMAL;
     const int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : AfxGetScreenDpi();
     log.lfHeight = -MulDiv(pointSize, dpi, 720);
-    if (faceName) {
-        const std::u16string_view face(faceName);
-        std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), log.lfFaceName);
-    }
+    if (faceName) SetFaceName(log, faceName);
     return CreateFontIndirect(&log);
 }

@@ -90,8 +90,7 @@ Described Describe(FcPattern* pattern, const std::u16string& family)
     f.lfItalic = italic ? 1 : 0;
     f.lfCharSet = symbol ? SYMBOL_CHARSET : ANSI_CHARSET;
     f.lfPitchAndFamily = fixed ? FIXED_PITCH : VARIABLE_PITCH;
-    const std::size_t length = std::min<std::size_t>(family.size(), LF_FACESIZE - 1);
-    std::copy_n(family.begin(), length, f.lfFaceName);
+    SetFaceName(f, family);
 
     TEXTMETRICW& m = d.metrics;
     m.tmHeight = height;

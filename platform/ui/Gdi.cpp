@@ -63,13 +63,6 @@ HGDIOBJ makeStockPen(UINT style, COLORREF color)
     return Gdi::Register(std::move(pen));
 }
 
-void setFace(LOGFONTW& log, std::u16string_view face)
-{
-    std::fill(std::begin(log.lfFaceName), std::end(log.lfFaceName), u'\0');
-    const std::size_t n = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
-    std::copy_n(face.begin(), n, log.lfFaceName);
-}
-
 LOGFONTW stockLogFont(int index)
 {
     LOGFONTW log = Gdi::DefaultGuiLogFont();
@@ -77,17 +70,17 @@ LOGFONTW stockLogFont(int index)
     case SYSTEM_FONT:
         log.lfHeight = AfxScaleForDpi(16);
         log.lfWeight = FW_BOLD;
-        setFace(log, u"System");
+        SetFaceName(log, u"System");
         break;
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
     case SYSTEM_FIXED_FONT:
         log.lfHeight = AfxScaleForDpi(13);
         log.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-        setFace(log, u"Courier New");
+        SetFaceName(log, u"Courier New");
         break;
     case ANSI_VAR_FONT:
-        setFace(log, u"MS Sans Serif");
+        SetFaceName(log, u"MS Sans Serif");
         break;
     default:
         break;
@@ -275,7 +268,7 @@ LOGFONTW DefaultGuiLogFont()
     log.lfHeight = -MulDiv(8, AfxGetScreenDpi(), 72);
     log.lfWeight = FW_NORMAL;
     log.lfCharSet = DEFAULT_CHARSET;
-    setFace(log, u"MS Shell Dlg");
+    SetFaceName(log, u"MS Shell Dlg");
     return log;
 }
 
@@ -379,6 +372,13 @@ BOOL DeleteObject(HGDIOBJ object)
     }
     freeObject(object);
     return TRUE;
+}
+
+void SetFaceName(LOGFONTW& font, std::u16string_view face)
+{
+    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
+    const std::size_t n = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
+    std::copy_n(face.begin(), n, font.lfFaceName);
 }
 
 HFONT CreateFontIndirect(const LOGFONTW* log)

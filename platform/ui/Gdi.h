@@ -6,6 +6,7 @@
 #include "platform/system/WinDef.h"
 
 #include <cstddef>
+#include <string_view>
 
 // Background modes.
 inline constexpr int TRANSPARENT = 1;
@@ -160,6 +161,9 @@ struct LOGFONTW {
     char16_t lfFaceName[LF_FACESIZE] = {};
 };
 using LOGFONT = LOGFONTW;
+
+// Puts a face name into the font, cut to the room there is; the rest of the field is zero.
+void SetFaceName(LOGFONTW& font, std::u16string_view face);
 
 struct TEXTMETRICW {
     LONG tmHeight = 0;
