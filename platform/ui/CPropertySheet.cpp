@@ -17,6 +17,14 @@ constexpr int kButtonWidthDlu = 50;
 constexpr int kButtonHeightDlu = 14;
 constexpr int kButtonGapDlu = 4;
 
+// A page's own title when it asks for one, else its template's caption.
+LPCWSTR TabTitle(const CPropertyPage* page)
+{
+    if (page->m_psp.dwFlags & PSP_USETITLE) return page->m_psp.pszTitle;
+    const DialogTemplate* t = AfxFindDialogTemplate(page->m_nIDTemplate);
+    return t ? t->caption : nullptr;
+}
+
 }  // namespace
 
 // The parts of the sheet's window that are no windows of their own.
@@ -45,11 +53,7 @@ void CPropertySheet::AddPage(CPropertyPage* page)
 {
     if (!page || GetPageIndex(page) >= 0) return;
     m_pages.push_back(page);
-    if (m_frame && m_frame->tabs) {
-        const DialogTemplate* t = AfxFindDialogTemplate(page->m_nIDTemplate);
-        const LPCWSTR title = (page->m_psp.dwFlags & PSP_USETITLE) ? page->m_psp.pszTitle : (t ? t->caption : nullptr);
-        m_frame->tabs->addTab(uidetail::ToQt(title));
-    }
+    if (m_frame && m_frame->tabs) m_frame->tabs->addTab(uidetail::ToQt(TabTitle(page)));
 }
 
 void CPropertySheet::RemovePage(CPropertyPage* page)
@@ -73,7 +77,7 @@ CPropertyPage* CPropertySheet::GetPage(int index) const
     return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
 }
 
-CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(m_nActive >= 0 ? m_nActive : static_cast<int>(m_psh.nStartPage)); }
+CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(GetActiveIndex()); }
 int CPropertySheet::GetActiveIndex() const { return m_nActive >= 0 ? m_nActive : static_cast<int>(m_psh.nStartPage); }
 
 int CPropertySheet::GetPageIndex(const CPropertyPage* page) const
@@ -160,11 +164,7 @@ BOOL CPropertySheet::BuildWindow()
     tabs->setDrawBase(true);
     tabs->setExpanding(false);
     m_frame->tabs = tabs;
-    for (CPropertyPage* page : m_pages) {
-        const DialogTemplate* t = AfxFindDialogTemplate(page->m_nIDTemplate);
-        const LPCWSTR title = (page->m_psp.dwFlags & PSP_USETITLE) ? page->m_psp.pszTitle : (t ? t->caption : nullptr);
-        tabs->addTab(uidetail::ToQt(title));
-    }
+    for (const CPropertyPage* page : m_pages) tabs->addTab(uidetail::ToQt(TabTitle(page)));
     const int tabHeight = tabs->sizeHint().height();
     tabs->setGeometry(margin, marginY, pageWidth, tabHeight);
     m_frame->pageArea = QRect(margin, marginY + tabHeight, pageWidth, pageHeight);
