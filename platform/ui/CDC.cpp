@@ -857,9 +857,11 @@ int CDC::DrawText(LPCWSTR text, int count, LPRECT rect, UINT format)
             line = elide(metrics, line, width);
     }
 
-    int widest = 0;
+    std::vector<int> widths;
+    widths.reserve(static_cast<std::size_t>(lines.size()));
     for (const QString& line : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        widths.push_back(metrics.horizontalAdvance(line));
+    const int widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     const int total = lineHeight * static_cast<int>(lines.size());
 
     if (format & DT_CALCRECT) {
@@ -886,7 +888,7 @@ int CDC::DrawText(LPCWSTR text, int count, LPRECT rect, UINT format)
     int y = top;
     for (qsizetype i = 0; i < lines.size(); ++i, y += lineHeight) {
         const QString& line = lines[i];
-        const int lineWidth = metrics.horizontalAdvance(line);
+        const int lineWidth = widths[static_cast<std::size_t>(i)];
         int x = rect->left;
         if (format & DT_CENTER)
             x = rect->left + (width - lineWidth) / 2;
