@@ -74,4 +74,3 @@ void BM_SerializeLoad(benchmark::State& state)
 BENCHMARK(BM_SerializeSave)->RangeMultiplier(10)->Range(100, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_SerializeLoad)->RangeMultiplier(10)->Range(100, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();

@@ -48,4 +48,3 @@ BENCHMARK(BM_SiteStructureParse)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();

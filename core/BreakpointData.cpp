@@ -42,16 +42,9 @@ CString decimal(int value)
 void CBrindleExtension::LoadBreakpointData(int breakpoint, int)
 {
     m_nCurrentBreakpoint = breakpoint;
-    const CString key = decimal(breakpoint);
-    CString storedKey;
     CString value;
-    for (POSITION pos = m_mapBreakpointData.GetStartPosition(); pos;) {
-        m_mapBreakpointData.GetNextAssoc(pos, storedKey, value);
-        if (storedKey == key) {
-            m_nFontSize = parseLeadingInt(ExtractField(value, 0, u'|'));
-            return;
-        }
-    }
+    if (m_mapBreakpointData.Lookup(decimal(breakpoint), value))
+        m_nFontSize = parseLeadingInt(ExtractField(value, 0, u'|'));
 }
 
 void CBrindleExtension::StoreBreakpointData()

@@ -20,9 +20,7 @@ bool CreateFolderPath(LPCWSTR path)
 
 void CBrindleExtension::SetPublishFolders(CStringArray& folders)
 {
-    m_arrPublishFolders.RemoveAll();
-    for (const CString& entry : folders)
-        m_arrPublishFolders.Add(entry);
+    m_arrPublishFolders.Copy(folders);
 }
 
 void CBrindleExtension::IncludeFonts(CStringArray& fonts)

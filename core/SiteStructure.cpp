@@ -112,33 +112,24 @@ void CSiteStructure::Parse(LPCWSTR text)
     if (m_strText.IsEmpty())
         return;
 
-    // The buffer starts with room for 4096 characters and doubles when outgrown, so long texts
-    // are collected without a reallocation per character.
+    // Emptying the buffer keeps its room, so it grows only for the longest tag.
     CString tag;
-    int room = 4096;
-    tag.Preallocate(room);
+    tag.Preallocate(4096);
     bool inTag = false;
-    auto append = [&](char16_t c) {
-        if (tag.GetLength() + 1 > room) {
-            room *= 2;
-            tag.Preallocate(room);
-        }
-        tag += c;
-    };
 
     for (const char16_t c : m_strText.str()) {
         if (c == u'<') {
-            append(c);
+            tag += c;
             inTag = true;
         } else if (c == u'>') {
-            append(c);
+            tag += c;
             CString name;
             const TagKind kind = ParseTag(tag, name);
             tag.Empty();
             actOnTag(kind, name);
             inTag = false;
         } else if (inTag) {
-            append(c);
+            tag += c;
         }
     }
 }

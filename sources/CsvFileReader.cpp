@@ -34,6 +34,13 @@ std::u16string_view untilFirstNul(std::u16string_view text)
     return text.substr(0, std::min(text.find(u'\0'), text.size()));
 }
 
+// The file starts with the byte-order mark of UTF-16 little-endian.
+bool hasUtf16Mark(const std::vector<char>& bytes)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
 // UTF-16 little-endian from the first byte on, the byte-order mark included; an odd last byte
 // is dropped.
 CString decodeUtf16(const std::vector<char>& bytes)
@@ -106,16 +113,12 @@ int ReadCsvFile(LPCWSTR fileName, CStringArray& lines)
         if (!file.Open(fileName, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary))
             return 0;
         const std::uint64_t length = file.GetLength();
-        unsigned char mark[2] = {};
-        const UINT markLength = file.Read(mark, sizeof mark);
-        file.Seek(0, CFile::begin);
-        const bool utf16 = markLength == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
         CString text;
         {
             // The bytes go before the lines are made, so a large file is not held three times.
             const std::vector<char> bytes = readAll(file, length);
             file.Close();
-            text = utf16 ? decodeUtf16(bytes) : decodeAnsi(bytes);
+            text = hasUtf16Mark(bytes) ? decodeUtf16(bytes) : decodeAnsi(bytes);
         }
         appendLines(untilFirstNul(text.view()), lines);
         return 1;

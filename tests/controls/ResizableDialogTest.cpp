@@ -5,6 +5,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/SystemMetrics.h"
 #include "tests/controls/ControlsUi.h"
+#include "tests/support/ResourceModule.h"
 
 #include <QSizeGrip>
 #include <gtest/gtest.h>
@@ -43,28 +44,7 @@ const DialogTemplate kTemplate{
 
 const std::array<ResourceEntry, 1> kResources{{{RT_DIALOG, IDD_RESIZABLE, &kTemplate, sizeof(DialogTemplate)}}};
 
-class TemplateModule : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        const auto module = reinterpret_cast<HINSTANCE>(&m_state);
-        AfxRegisterResources(module, kResources);
-        ASSERT_TRUE(AfxInitExtensionModule(m_state, module));
-        m_library = std::make_unique<CDynLinkLibrary>(m_state);
-    }
-    void TearDown() override
-    {
-        m_library.reset();
-        AfxTermExtensionModule(m_state);
-        AfxUnregisterResources(reinterpret_cast<HINSTANCE>(&m_state));
-    }
-
-private:
-    AFX_EXTENSION_MODULE m_state;
-    std::unique_ptr<CDynLinkLibrary> m_library;
-};
-
-const bool kRegistered = (::testing::AddGlobalTestEnvironment(new TemplateModule), true);
+const bool kRegistered = (::testing::AddGlobalTestEnvironment(new test_support::ResourceModule(kResources)), true);
 
 // The Select Page dialog's layout: the tree stretches, the buttons move, the note stays.
 class CPageDialog : public CResizableDialog {

@@ -1,5 +1,7 @@
 #include "tests/controls/TestEnvironment.h"
 
+#include "tests/support/SessionFolders.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,10 +23,10 @@ void RemoveFolder()
         fs::remove_all(g_folder, ignored);
 }
 
-fs::path MakeFolder(const fs::path& path, fs::perms perms = fs::perms::owner_all)
+fs::path MakeFolder(const fs::path& path)
 {
     fs::create_directories(path);
-    fs::permissions(path, perms);
+    fs::permissions(path, fs::perms::owner_all);
     return path;
 }
 
@@ -74,9 +76,7 @@ void PrepareTestEnvironment()
     g_folder = pattern;
     std::atexit(RemoveFolder);
     const fs::path root = g_folder;
-    setenv("HOME", MakeFolder(root / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", MakeFolder(root / "config").c_str(), 1);
+    test_support::UseSessionFolders(root);
     setenv("XDG_CACHE_HOME", MakeFolder(root / "cache").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", MakeFolder(root / "runtime", fs::perms::owner_all).c_str(), 1);
     WriteFontConfig(root);
 }

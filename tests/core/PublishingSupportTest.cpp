@@ -1,6 +1,7 @@
 #include "core/BrindleExtension.h"
 #include "core/CreateFolderPath.h"
 #include "tests/support/CStringPrinter.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,12 @@ CStringArray listOf(std::initializer_list<const char16_t*> items)
     return list;
 }
 
-// A temporary folder for one test, removed with everything in it.
-class TempDir {
+// A temporary folder for one test, with its path as the module's text.
+class TempDir : public test_support::TemporaryFolder {
 public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/docket-publish-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() { std::filesystem::remove_all(m_path); }
+    TempDir() : TemporaryFolder("docket-publish") {}
 
-    const std::filesystem::path& path() const { return m_path; }
-    CString text(const std::string& tail = {}) const { return CString::FromUtf8(m_path.string() + tail); }
-
-private:
-    std::filesystem::path m_path;
+    CString text(const std::string& tail = {}) const { return CString::FromUtf8(path().string() + tail); }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "host/ExtensionRecord.h"
 #include "host/Project.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PrivateSession.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -20,11 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test_support::ReadFileBytes;
 
 void writeFile(const fs::path& path, const std::string& bytes)
 {
@@ -142,20 +138,20 @@ TEST_F(Command, EverythingShowPrintsCanBeSetBackUnchanged)
 {
     makeProject();
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_crBadgeText=4278190080"}).status, 0);  // a high byte
-    const std::string before = readFile(project);
+    const std::string before = ReadFileBytes(project);
     std::vector<std::string> args = {"set", project};
     for (const std::string& line : lines(show().out))
         args.push_back(line);
     const ProgramRun run = RunBrindleProgram(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(project), before);
+    EXPECT_EQ(ReadFileBytes(project), before);
     EXPECT_NE(show().out.find("m_crBadgeText=4278190080\n"), std::string::npos);
 }
 
 TEST_F(Command, ValuesOfTheWrongFormAreUsageErrorsAndChangeNothing)
 {
     makeProject();
-    const std::string before = readFile(project);
+    const std::string before = ReadFileBytes(project);
     for (const char* assignment :
          {"m_nFontSize=12px", "m_nFontSize=", "m_nFontSize=99999999999", "m_nFontSize=+3", "m_crText=#12345",
           "m_crText=red", "m_crText=#GGGGGG", "m_crText=-1", "m_crText=4294967296", "m_arrEvents[4]=too far",
@@ -165,14 +161,14 @@ TEST_F(Command, ValuesOfTheWrongFormAreUsageErrorsAndChangeNothing)
         const ProgramRun run = RunBrindleProgram({"set", project, "m_nPaddingX=3", assignment});
         EXPECT_EQ(run.status, 2) << assignment;
         EXPECT_EQ(lines(run.err).size(), 2u) << run.err;  // the error and the hint to --help
-        EXPECT_EQ(readFile(project), before) << assignment;
+        EXPECT_EQ(ReadFileBytes(project), before) << assignment;
     }
 }
 
 TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
 {
     makeProject();
-    const std::string sound = readFile(project);
+    const std::string sound = ReadFileBytes(project);
     std::string flipped = sound;
     flipped[sound.size() / 2] = static_cast<char>(flipped[sound.size() / 2] ^ 0x40);
 
@@ -211,7 +207,7 @@ TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
             EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
             EXPECT_EQ(run.err.rfind("brindle: " + project + ": ", 0), 0u) << run.err;
             EXPECT_NE(run.err.find("damaged"), std::string::npos) << c.what << ": " << run.err;
-            EXPECT_EQ(readFile(project), c.bytes) << c.what << ": " << command[0];
+            EXPECT_EQ(ReadFileBytes(project), c.bytes) << c.what << ": " << command[0];
         }
     }
     const ProgramRun missing = RunBrindleProgram({"show", (folder / "none.brx").string()});
@@ -230,10 +226,10 @@ TEST_F(Command, SavingWritesANewFileAndRenamesItOverTheOldOne)
     // A second name for the old file keeps the old bytes: the save never wrote into it.
     const fs::path oldName = folder / "old.brx";
     fs::create_hard_link(project, oldName);
-    const std::string before = readFile(project);
+    const std::string before = ReadFileBytes(project);
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_nFontSize=31"}).status, 0);
-    EXPECT_EQ(readFile(oldName), before);
-    EXPECT_NE(readFile(project), before);
+    EXPECT_EQ(ReadFileBytes(oldName), before);
+    EXPECT_NE(ReadFileBytes(project), before);
     struct stat saved {};
     ASSERT_EQ(stat(project.c_str(), &saved), 0);
     EXPECT_NE(saved.st_ino, created.st_ino);
@@ -268,7 +264,7 @@ TEST_F(Command, PublishWritesACompletePageWithTheElementId)
     const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, (out / "index.html").string() + "\n");
-    const std::string page = readFile(out / "index.html");
+    const std::string page = ReadFileBytes(out / "index.html");
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n", 0), 0u);
     const auto head = page.find("<head>");
     const auto headEnd = page.find("</head>");
@@ -310,8 +306,8 @@ TEST_F(Command, OnlineSourcesArePublishedAsPhpAndLocalFilesAreCopied)
         fs::remove_all(out);
         const ProgramRun run = RunBrindleProgram({"publish", named, "-o", out.string()}, elsewhere);
         ASSERT_EQ(run.status, 0) << named << ": " << run.err;
-        EXPECT_EQ(readFile(out / "data" / "events.csv"), "A;2024-01-01;;;;;;\r\n") << "csv|data is a default folder";
-        EXPECT_NE(readFile(out / "index.html").find("      title: 'A',\r\n      description: '',\r\n      date: '2024-01-01',"),
+        EXPECT_EQ(ReadFileBytes(out / "data" / "events.csv"), "A;2024-01-01;;;;;;\r\n") << "csv|data is a default folder";
+        EXPECT_NE(ReadFileBytes(out / "index.html").find("      title: 'A',\r\n      description: '',\r\n      date: '2024-01-01',"),
                   std::string::npos)
             << named << ": the page holds the file's events";
     }
@@ -405,7 +401,7 @@ TEST_F(Command, InfoNamesTheModuleAndWritesItsToolbarBitmap)
     const ProgramRun run = RunBrindleProgram({"info", "--bitmap", bitmap});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "toolbar-text=Docket\ndescription=Docket is a CSS only event viewer\nversion=10\n");
-    const std::string png = readFile(bitmap);
+    const std::string png = ReadFileBytes(bitmap);
     ASSERT_GT(png.size(), 26u);
     // IHDR: width, height, then bit depth 8 and colour type 2 (RGB), 24 bits per pixel.
     EXPECT_EQ(png.substr(12, 4), "IHDR");

@@ -1,25 +1,15 @@
 #include "ProgramRun.h"
 
+#include "tests/support/FileBytes.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
-
-namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-}  // namespace
 
 ProgramRun RunBrindleProgram(const std::vector<std::string>& args, const std::string& workingFolder)
 {
@@ -52,7 +42,7 @@ ProgramRun RunBrindleProgram(const std::vector<std::string>& args, const std::st
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
+    run.out = test_support::ReadFileBytes(outPath);
+    run.err = test_support::ReadFileBytes(errPath);
     return run;
 }

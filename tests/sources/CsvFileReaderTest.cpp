@@ -4,6 +4,7 @@
 
 #include "core/BrindleExtension.h"
 #include "output/ScriptGenerator.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +21,14 @@ namespace {
 
 class CsvFileReaderTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "docket-csv-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
     CString write(const std::string& bytes, const char* name = "events.csv") const
     {
-        const std::filesystem::path path = m_folder / name;
+        const std::filesystem::path path = m_folder.path() / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return CString::FromUtf8(path.string());
     }
 
-    std::filesystem::path m_folder;
+    const test_support::TemporaryFolder m_folder{"docket-csv"};
 };
 
 // Little-endian UTF-16 bytes of text, after the given leading bytes.
@@ -122,11 +111,11 @@ TEST_F(CsvFileReaderTest, AppendsToWhatTheArrayHolds)
 TEST_F(CsvFileReaderTest, AFileThatCannotBeOpenedGivesNothingAndZero)
 {
     const CString file = write("a\nb\n");
-    std::filesystem::create_directories(m_folder / "folder.csv");
+    std::filesystem::create_directories(m_folder.path() / "folder.csv");
     CStringArray lines;
     lines.Add(u"kept");
-    EXPECT_EQ(ReadCsvFile(CString::FromUtf8((m_folder / "missing.csv").string()), lines), 0);
-    EXPECT_EQ(ReadCsvFile(CString::FromUtf8((m_folder / "folder.csv").string()), lines), 0);
+    EXPECT_EQ(ReadCsvFile(CString::FromUtf8((m_folder.path() / "missing.csv").string()), lines), 0);
+    EXPECT_EQ(ReadCsvFile(CString::FromUtf8((m_folder.path() / "folder.csv").string()), lines), 0);
     EXPECT_EQ(linesOf(lines), Lines{u"kept"});
 
     // Another holder of the file, reading or writing, keeps the exclusive open from succeeding.
@@ -206,7 +195,7 @@ TEST_F(CsvFileReaderTest, TheScriptReadsTheFileAgainAtEveryCall)
     EXPECT_GE(changed.Find(u"title: 'Changed'"), 0);
 
     // A file that is gone leaves an empty events array and the rest of the script as usual.
-    settings.m_strFileName = CString::FromUtf8((m_folder / "gone.csv").string());
+    settings.m_strFileName = CString::FromUtf8((m_folder.path() / "gone.csv").string());
     const CString empty = settings.GetHeaderHtml();
     EXPECT_GE(empty.Find(u"   var events = [\r\n   ];\r\n"), 0);
     EXPECT_GE(empty.Find(u"</SCRIPT>"), 0);

@@ -1,4 +1,5 @@
 #include "sources/AccessDatabase.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,8 @@
 
 TEST(FileExists, OnlyForSomethingThatIsNotADirectory)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "docket-exists-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path folder = pattern;
+    const test_support::TemporaryFolder temporary("docket-exists");
+    const std::filesystem::path& folder = temporary.path();
     std::ofstream(folder / "db.mdb") << "x";
     std::filesystem::create_symlink(folder / "db.mdb", folder / "link.mdb");
     std::filesystem::create_symlink(folder / "gone.mdb", folder / "dangling.mdb");
@@ -22,5 +22,4 @@ TEST(FileExists, OnlyForSomethingThatIsNotADirectory)
     EXPECT_FALSE(exists(""));  // the folder itself
     EXPECT_FALSE(FileExists(u""));
     EXPECT_FALSE(FileExists(nullptr));
-    std::filesystem::remove_all(folder);
 }

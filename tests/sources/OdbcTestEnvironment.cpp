@@ -1,25 +1,27 @@
 #include "tests/sources/OdbcTestEnvironment.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 namespace {
 
 constexpr const char* kDriverLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so";
 
-std::filesystem::path& scratchFolder()
+std::unique_ptr<test_support::TemporaryFolder> g_scratch;
+
+const std::filesystem::path& scratchFolder()
 {
-    static std::filesystem::path folder;
-    return folder;
+    return g_scratch->path();
 }
 
 }  // namespace
 
 void OdbcTestEnvironment::SetUp()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "docket-odbc-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot create a scratch folder";
-    scratchFolder() = pattern;
+    g_scratch = std::make_unique<test_support::TemporaryFolder>("docket-odbc");
 
     std::ofstream ini(scratchFolder() / "odbcinst.ini");
     if (m_registerDriver) {
@@ -39,8 +41,7 @@ void OdbcTestEnvironment::SetUp()
 
 void OdbcTestEnvironment::TearDown()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchFolder(), ignored);
+    g_scratch.reset();
 }
 
 std::filesystem::path OdbcTestEnvironment::Fixtures()

@@ -3,12 +3,12 @@
 // fresh temporary folder, removed at exit, so that nothing a test does reaches the user's files
 // and Qt finds the runtime folder it wants. Include it in one source file of the test program.
 
+#include "tests/support/SessionFolders.h"
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <sys/stat.h>
+#include <memory>
 
 namespace test_support {
 
@@ -16,28 +16,13 @@ class PrivateSession : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/docket-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr) << "cannot make a temporary folder";
-        m_root = made;
-        const auto make = [&](const char* name, const char* variable) {
-            const std::filesystem::path folder = m_root / name;
-            std::filesystem::create_directories(folder);
-            chmod(folder.c_str(), 0700);
-            setenv(variable, folder.c_str(), 1);
-        };
-        make("home", "HOME");
-        make("config", "XDG_CONFIG_HOME");
-        make("runtime", "XDG_RUNTIME_DIR");
+        m_root = std::make_unique<TemporaryFolder>("docket-test");
+        UseSessionFolders(m_root->path());
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
+    void TearDown() override { m_root.reset(); }
 
 private:
-    std::filesystem::path m_root;
+    std::unique_ptr<TemporaryFolder> m_root;
 };
 
 inline const bool kPrivateSessionRegistered =

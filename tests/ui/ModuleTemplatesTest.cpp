@@ -9,6 +9,7 @@
 #include "platform/ui/CSpinButtonCtrl.h"
 #include "resources/DialogTemplates.h"
 #include "resources/ModuleResources.h"
+#include "tests/support/ResourceModule.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +21,8 @@ using uitest::W;
 
 namespace {
 
-class ModuleResourcesEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        const auto module = reinterpret_cast<HINSTANCE>(&m_state);
-        AfxRegisterResources(module, DocketResources());
-        ASSERT_TRUE(AfxInitExtensionModule(m_state, module));
-        new CDynLinkLibrary(m_state);
-    }
-    void TearDown() override
-    {
-        AfxTermExtensionModule(m_state);
-        AfxUnregisterResources(reinterpret_cast<HINSTANCE>(&m_state));
-    }
-
-private:
-    AFX_EXTENSION_MODULE m_state;
-};
-
-const bool kRegistered = (::testing::AddGlobalTestEnvironment(new ModuleResourcesEnvironment), true);
+const bool kRegistered =
+    (::testing::AddGlobalTestEnvironment(new test_support::ResourceModule(DocketResources())), true);
 
 void Screenshot(const CWnd& wnd, const char* name)
 {

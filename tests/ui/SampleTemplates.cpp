@@ -5,6 +5,7 @@
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/WindowStyles.h"
+#include "tests/support/ResourceModule.h"
 
 #include <gtest/gtest.h>
 
@@ -81,25 +82,6 @@ const std::array<ResourceEntry, 3> kResources{{
 }};
 
 // The templates live in a module of their own, found through the chain of extension modules.
-class TemplateModule : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        const auto module = reinterpret_cast<HINSTANCE>(&m_state);
-        AfxRegisterResources(module, kResources);
-        ASSERT_TRUE(AfxInitExtensionModule(m_state, module));
-        new CDynLinkLibrary(m_state);
-    }
-    void TearDown() override
-    {
-        AfxTermExtensionModule(m_state);
-        AfxUnregisterResources(reinterpret_cast<HINSTANCE>(&m_state));
-    }
-
-private:
-    AFX_EXTENSION_MODULE m_state;
-};
-
-const bool kRegistered = (::testing::AddGlobalTestEnvironment(new TemplateModule), true);
+const bool kRegistered = (::testing::AddGlobalTestEnvironment(new test_support::ResourceModule(kResources)), true);
 
 }  // namespace
