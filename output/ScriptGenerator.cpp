@@ -109,9 +109,8 @@ void writeProperty(LineWriter& js, const char16_t* key, std::u16string_view valu
     js.line(tail);
 }
 
-void writeEventObject(LineWriter& js, const CString& record, char16_t separator, bool last)
+void writeEventObject(LineWriter& js, const EventFields& fields, bool last)
 {
-    const EventFields fields = SplitEventRecord(record, separator);
     js.line(u"   {");
     writeProperty(js, u"      title: ", fields[kFieldTitle], u",");
     writeProperty(js, u"      description: ", fields[kFieldDescription], u",");
@@ -121,6 +120,23 @@ void writeEventObject(LineWriter& js, const CString& record, char16_t separator,
     writeProperty(js, u"      color: ", fields[kFieldColor], u",");
     writeProperty(js, u"      url: ", fields[kFieldUrl], u"");
     js.line(last ? u"   }" : u"   },");
+}
+
+void writeEventObject(LineWriter& js, const CString& record, char16_t separator, bool last)
+{
+    writeEventObject(js, SplitEventRecord(record, separator), last);
+}
+
+// The values of a table row in the positions of a record's fields, each up to its first NUL as a
+// record's text would be; missing ones empty, later ones ignored.
+EventFields accessRowFields(const AccessRow& row)
+{
+    EventFields fields;
+    for (std::size_t k = 0; k < fields.size() && k < row.size(); ++k) {
+        const std::u16string_view value = row[k].view();
+        fields[k] = value.substr(0, value.find(u'\0'));
+    }
+    return fields;
 }
 
 // "   var monthNames = [...];": the comma-separated names, trimmed; an empty name is left out, but
@@ -165,8 +181,13 @@ void writeLocalEventsDeclaration(LineWriter& js, const CBrindleExtension& s)
         writeEventsDeclaration(js, records, separator);
         return;
     }
-    ReadAccessTable(s.m_strFileName, s.m_strTable, records);
-    writeEventsDeclaration(js, records, u';');
+    // Each value of a row keeps its own field, so a ';' inside a value moves nothing.
+    std::vector<AccessRow> rows;
+    ReadAccessRows(s.m_strFileName, s.m_strTable, rows);
+    js.line(u"   var events = [");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        writeEventObject(js, accessRowFields(rows[i]), i + 1 == rows.size());
+    js.line(u"   ];");
 }
 
 void writeEventsSource(LineWriter& js, const CBrindleExtension& s)

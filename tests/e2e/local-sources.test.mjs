@@ -53,14 +53,14 @@ async function show(page) {
   return readRows(shown);
 }
 
-test('an Access project shows the rows of its table, split at semicolons', async () => {
+test('an Access project shows the rows of its table, each value in its own field', async () => {
   const { page, stderr } = publish('access', {
     m_nDataSource: 3, m_strFileName: eventsDatabase, m_strTable: 'Events', m_strSeparator: ',',
   });
   assert.doesNotMatch(stderr, /warning:/);
   const rows = await show(page);
   assert.deepEqual(rows.map((row) => row.title), [
-    'Spring fair', 'No link', 'Trailing separator', 'Rock', 'Café Zürich – 日本語', 'Long', 'Empty memo',
+    'Spring fair', 'No link', 'Trailing separator', 'Rock; paper', 'Café Zürich – 日本語', 'Long', 'Empty memo',
   ]);
   assert.deepEqual(
     (({ day, month, href, date, time, badgeColor, description }) => ({ day, month, href, date, time, badgeColor, description }))(rows[0]),
@@ -73,9 +73,10 @@ test('an Access project shows the rows of its table, split at semicolons', async
   assert.equal(rows[1].href, null);
   assert.equal(rows[1].description, '');
   assert.equal(rows[1].badgeColor, 'rgb(0, 255, 0)');
-  assert.equal(rows[2].description, 'Ends in a semicolon');
-  // The ';' inside the title moved everything after it by one field.
-  assert.equal(rows[3].date, ' Invalid Date');
+  // A value's own ';' stays in the value and moves no later field.
+  assert.equal(rows[2].description, 'Ends in a semicolon;');
+  assert.equal(rows[3].date, ' 6/3/2024');
+  assert.equal(rows[3].description, 'Split title');
   assert.equal(rows[5].description.length, 11200);
 });
 
