@@ -103,3 +103,21 @@ test('a CSV project shows the lines of its file and publishes the file with the 
     ],
   );
 });
+
+test('a UTF-8 CSV file shows its characters, with or without its byte-order mark', async () => {
+  for (const [name, mark] of [['utf8-mark', '\uFEFF'], ['utf8', '']]) {
+    const csv = path.join(folder, `${name}.csv`);
+    // No-break spaces around a line, as spreadsheet exports write them, go like blanks.
+    writeFileSync(csv, `${mark}\u00A0Café;2024-06-01;10:00 AM\u00A0\r\nFête de la musique;2024-06-21;€ 5\r\n`, 'utf8');
+    const { page } = publish(name, { m_nDataSource: 0, m_strFileName: csv, m_strSeparator: ';' });
+    const rows = await show(page);
+    assert.deepEqual(
+      rows.map(({ day, title, time }) => ({ day, title, time })),
+      [
+        { day: '1', title: 'Café', time: ' 10:00 AM' },
+        { day: '21', title: 'Fête de la musique', time: ' € 5' },
+      ],
+      name,
+    );
+  }
+});
