@@ -171,7 +171,11 @@ using ByteTable = std::array<char16_t, 256>;
 
 class TableDecoder : public CTextDecoder {
 public:
-    explicit TableDecoder(std::shared_ptr<const ByteTable> table) : m_table(std::move(table)) {}
+    explicit TableDecoder(std::shared_ptr<const ByteTable> table) : m_table(std::move(table))
+    {
+        for (int byte = 0; byte < 0x80; ++byte)
+            m_asciiAsItIs = m_asciiAsItIs && (*m_table)[byte] == byte;
+    }
 
     std::size_t Decode(const char* bytes, std::size_t count, bool /*last*/, std::u16string& out) override
     {
@@ -180,13 +184,34 @@ public:
         const ByteTable& table = *m_table;
         const auto* in = reinterpret_cast<const unsigned char*>(bytes);
         char16_t* to = out.data() + start;
-        for (std::size_t i = 0; i < count; ++i)
+        std::size_t i = 0;
+        if (m_asciiAsItIs) {
+            // Most text is ASCII: a block without a byte above 7F is widened as it is, which the
+            // compiler does many bytes at a time. The block is copied out first, so that the
+            // compiler knows that the writes cannot change it.
+            constexpr std::size_t kBlock = 16;
+            for (; i + kBlock <= count; i += kBlock) {
+                unsigned char block[kBlock];
+                std::memcpy(block, in + i, kBlock);
+                std::uint64_t halves[2];
+                std::memcpy(halves, block, kBlock);
+                if (((halves[0] | halves[1]) & 0x8080808080808080u) == 0) {
+                    for (std::size_t k = 0; k < kBlock; ++k)
+                        to[i + k] = block[k];
+                } else {
+                    for (std::size_t k = 0; k < kBlock; ++k)
+                        to[i + k] = table[block[k]];
+                }
+            }
+        }
+        for (; i < count; ++i)
             to[i] = table[in[i]];
         return count;
     }
 
 private:
     std::shared_ptr<const ByteTable> m_table;
+    bool m_asciiAsItIs = true;
 };
 
 iconv_t openToUtf16(const std::string& codePage)
