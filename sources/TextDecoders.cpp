@@ -186,21 +186,23 @@ public:
         char16_t* to = out.data() + start;
         std::size_t i = 0;
         if (m_asciiAsItIs) {
-            // Most text is ASCII: a block without a byte above 7F is widened as it is, which the
-            // compiler does many bytes at a time. The block is copied out first, so that the
-            // compiler knows that the writes cannot change it.
+            // Most text is ASCII: a block is widened as it is, which the compiler does many bytes
+            // at a time, and only its bytes above 7F are then looked up. The block is copied out
+            // first, so that the compiler knows that the writes cannot change it.
+            static_assert(std::endian::native == std::endian::little, "byte k of a word is its bits 8k to 8k + 7");
             constexpr std::size_t kBlock = 16;
             for (; i + kBlock <= count; i += kBlock) {
                 unsigned char block[kBlock];
                 std::memcpy(block, in + i, kBlock);
+                for (std::size_t k = 0; k < kBlock; ++k)
+                    to[i + k] = block[k];
                 std::uint64_t halves[2];
                 std::memcpy(halves, block, kBlock);
-                if (((halves[0] | halves[1]) & 0x8080808080808080u) == 0) {
-                    for (std::size_t k = 0; k < kBlock; ++k)
-                        to[i + k] = block[k];
-                } else {
-                    for (std::size_t k = 0; k < kBlock; ++k)
+                for (std::size_t half = 0; half < 2; ++half) {
+                    for (std::uint64_t high = halves[half] & 0x8080808080808080u; high != 0; high &= high - 1) {
+                        const std::size_t k = 8 * half + static_cast<std::size_t>(std::countr_zero(high)) / 8;
                         to[i + k] = table[block[k]];
+                    }
                 }
             }
         }
