@@ -198,10 +198,11 @@ TEST_F(CsvFileReaderTest, TheAnsiCodePageCanBeChosen)
     };
     const Case cases[] = {
         {"ISO-8859-7", "\xE1\xE2\xE3\n", {u"αβγ"}},
-        // A code page of more than one byte per character.
-        {"SHIFT_JIS", "\x93\xFA\x96\x7B\n", {u"日本"}},
-        // One byte per character, but a letter and the vowel sign after it become one character.
-        {"CP1255", "\xE9\xC4\n", {u"\uFB1D"}},
+        // A code page of more than one byte per character; a character cut off at the end.
+        {"SHIFT_JIS", "\x93\xFA\x96\x7B\n\x93\xFA\x96", {u"日本", u"日\uFFFD"}},
+        // One byte per character, but a letter and the vowel sign after it become one character;
+        // the letter that ends the file, held back for a sign that never comes, is not lost.
+        {"CP1255", "\xE9\xC4\n\xE9", {u"\uFB1D", u"\u05D9"}},
         // A code page that iconv does not know converts nothing; the file itself was read.
         {"NO-SUCH-CODEPAGE", "\xE1\xE2\xE3\n", {}},
     };
