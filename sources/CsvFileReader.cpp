@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
