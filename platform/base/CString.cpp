@@ -1,5 +1,7 @@
 #include "platform/base/CString.h"
 
+#include "platform/base/LargeBuffer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cwctype>
@@ -336,6 +338,14 @@ CString& CString::operator+=(const char16_t* text)
 {
     m_data += viewOf(text);
     return *this;
+}
+
+void CString::Preallocate(int length)
+{
+    const std::size_t before = m_data.capacity();
+    m_data.reserve(static_cast<std::size_t>(std::max(length, 0)));
+    if (m_data.capacity() != before)
+        AdviseLargeBuffer(m_data.data(), m_data.capacity() * sizeof(char16_t));
 }
 
 void CString::Append(const char16_t* text, int length)

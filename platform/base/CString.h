@@ -78,7 +78,9 @@ public:
     CString& operator+=(std::u16string_view text) { m_data += text; return *this; }
     void Append(const char16_t* text, int length);
     void AppendChar(char16_t ch) { m_data += ch; }
-    void Preallocate(int length) { m_data.reserve(static_cast<std::size_t>(length)); }
+    // Makes room for length units at once; a very large room is advised to the kernel as one
+    // that will be filled whole.
+    void Preallocate(int length);
 
     // Ordinal comparison of code units; the NoCase form compares the lower-case forms.
     int Compare(const char16_t* other) const;
