@@ -161,6 +161,8 @@ private:
 
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
+// Appends the UTF-8 form of a UTF-16 text, as ToUtf8 gives it: a lone surrogate becomes U+FFFD.
+void AppendUtf8(std::string& out, std::u16string_view text);
 // Appends the UTF-16 form of one code point: a surrogate pair above U+FFFF.
 void AppendUtf16(std::u16string& out, char32_t codePoint);
 
