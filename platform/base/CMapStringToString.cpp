@@ -2,7 +2,12 @@
 
 #include "platform/archive/CArchive.h"
 
+#include <memory>
 #include <stdexcept>
+
+namespace {
+constexpr int kFirstIndexBits = 4;
+}
 
 CMapStringToString::~CMapStringToString() { RemoveAll(); }
 
@@ -18,19 +23,42 @@ void CMapStringToString::InitHashTable(UINT size)
 {
     if (m_count == 0 && size > 0) {
         m_nHashTableSize = size;
-        m_buckets.clear();
+        m_order.clear();
     }
+}
+
+std::size_t CMapStringToString::indexSlot(UINT hash) const
+{
+    // The key hash mixes poorly in its low bits; a multiplicative step spreads it over the index.
+    return static_cast<std::size_t>(static_cast<UINT>(hash * 0x9E3779B1u) >> m_indexShift);
 }
 
 CMapStringToString::Assoc* CMapStringToString::find(const char16_t* key, UINT hash) const
 {
-    if (m_buckets.empty())
+    if (m_index.empty())
         return nullptr;
-    for (Assoc* a = m_buckets[hash % m_buckets.size()]; a; a = a->next) {
+    for (Assoc* a = m_index[indexSlot(hash)]; a; a = a->chainNext) {
         if (a->hash == hash && a->key == key)
             return a;
     }
     return nullptr;
+}
+
+void CMapStringToString::growIndex()
+{
+    const int bits = m_index.empty() ? kFirstIndexBits : 33 - m_indexShift;
+    std::vector<Assoc*> old = std::move(m_index);
+    m_index.assign(std::size_t{1} << bits, nullptr);
+    m_indexShift = 32 - bits;
+    for (Assoc* head : old) {
+        while (head) {
+            Assoc* next = head->chainNext;
+            Assoc*& slot = m_index[indexSlot(head->hash)];
+            head->chainNext = slot;
+            slot = head;
+            head = next;
+        }
+    }
 }
 
 bool CMapStringToString::Lookup(const char16_t* key, CString& value) const
@@ -47,29 +75,49 @@ CString& CMapStringToString::operator[](const char16_t* key)
     const UINT hash = HashKey(key);
     if (Assoc* a = find(key, hash))
         return a->value;
-    if (m_buckets.empty())
-        m_buckets.assign(m_nHashTableSize, nullptr);
+    if (m_order.empty())
+        m_order.assign(m_nHashTableSize, nullptr);
+    if (static_cast<std::size_t>(m_count) >= m_index.size())
+        growIndex();
+
     auto owned = std::make_unique<Assoc>();
     owned->key = key;
     owned->hash = hash;
-    Assoc*& head = m_buckets[hash % m_buckets.size()];
-    owned->next = head;
-    head = owned.release();
+    Assoc* a = owned.release();
+    Assoc*& slot = m_index[indexSlot(hash)];
+    a->chainNext = slot;
+    slot = a;
+    Assoc*& head = m_order[hash % m_order.size()];
+    a->orderNext = head;
+    if (head)
+        head->orderPrev = a;
+    head = a;
     ++m_count;
-    return head->value;
+    return a->value;
 }
 
 void CMapStringToString::SetAt(const char16_t* key, const CString& value) { (*this)[key] = value; }
 
+void CMapStringToString::unlinkFromOrder(Assoc* a)
+{
+    if (a->orderPrev)
+        a->orderPrev->orderNext = a->orderNext;
+    else
+        m_order[a->hash % m_order.size()] = a->orderNext;
+    if (a->orderNext)
+        a->orderNext->orderPrev = a->orderPrev;
+}
+
 bool CMapStringToString::RemoveKey(const char16_t* key)
 {
-    if (m_buckets.empty())
+    if (m_index.empty())
         return false;
     const UINT hash = HashKey(key);
-    for (Assoc** link = &m_buckets[hash % m_buckets.size()]; *link; link = &(*link)->next) {
+    for (Assoc** link = &m_index[indexSlot(hash)]; *link; link = &(*link)->chainNext) {
         Assoc* a = *link;
         if (a->hash == hash && a->key == key) {
-            *link = a->next;
+            *link = a->chainNext;
+            unlinkFromOrder(a);
             delete a;
             --m_count;
             return true;
@@ -80,20 +128,22 @@ bool CMapStringToString::RemoveKey(const char16_t* key)
 
 void CMapStringToString::RemoveAll()
 {
-    for (Assoc*& head : m_buckets) {
+    for (Assoc* head : m_order) {
         while (head) {
-            Assoc* next = head->next;
+            Assoc* next = head->orderNext;
             delete head;
             head = next;
         }
     }
-    m_buckets.clear();
+    m_order.clear();
+    m_index.clear();
+    m_indexShift = 0;
     m_count = 0;
 }
 
 POSITION CMapStringToString::GetStartPosition() const
 {
-    for (Assoc* head : m_buckets) {
+    for (Assoc* head : m_order) {
         if (head)
             return reinterpret_cast<POSITION>(head);
     }
@@ -107,9 +157,9 @@ void CMapStringToString::GetNextAssoc(POSITION& pos, CString& key, CString& valu
     const Assoc* a = reinterpret_cast<const Assoc*>(pos);
     key = a->key;
     value = a->value;
-    const Assoc* next = a->next;
-    for (std::size_t b = a->hash % m_buckets.size() + 1; !next && b < m_buckets.size(); ++b)
-        next = m_buckets[b];
+    const Assoc* next = a->orderNext;
+    for (std::size_t b = a->hash % m_order.size() + 1; !next && b < m_order.size(); ++b)
+        next = m_order[b];
     pos = reinterpret_cast<POSITION>(const_cast<Assoc*>(next));
 }
 
@@ -117,11 +167,9 @@ void CMapStringToString::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint64_t>(m_count));
-        CString key;
-        CString value;
-        for (POSITION pos = GetStartPosition(); pos;) {
-            GetNextAssoc(pos, key, value);
-            ar << key << value;
+        for (const Assoc* head : m_order) {
+            for (const Assoc* a = head; a; a = a->orderNext)
+                ar << a->key << a->value;
         }
         return;
     }
