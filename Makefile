@@ -2,8 +2,11 @@
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOCKET_SANITIZE=ON
+# The unit and ui tests run once more in a Release build: there the allocator hands freed memory
+# straight back and identical functions may share one address, faults the sanitizers' build hides.
+RELEASE_TEST ?= build-release-test
 
-.PHONY: deps build test demo bench clean
+.PHONY: deps build test release-test demo bench clean
 
 deps:
 	tools/install-deps
@@ -14,6 +17,12 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) release-test
+
+release-test: deps
+	cmake -S . -B $(RELEASE_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_TEST) -j $(JOBS)
+	ctest --test-dir $(RELEASE_TEST) -L '^(unit|ui)$$' --no-tests=error --output-on-failure -j $(JOBS)
 
 demo: build
 	tools/demo $(BUILD)
@@ -24,4 +33,4 @@ bench: deps
 	tools/run-benchmarks build-release
 
 clean:
-	rm -rf $(BUILD) build-release
+	rm -rf $(BUILD) build-release $(RELEASE_TEST)
