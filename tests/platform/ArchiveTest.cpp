@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -364,6 +365,31 @@ TEST(ArchiveDamage, MemoryFileReadAfterASeekPastItsEnd)
     file.Write(&five, 1);
     EXPECT_EQ(file.Data(), (Bytes{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 5}));
     EXPECT_THROW(file.Seek(-12, CFile::current), CFileException);
+}
+
+TEST(ArchiveDamage, MemoryFileWritesOverAndPastItsEnd)
+{
+    CMemFile file(Bytes{1, 2, 3, 4});
+    file.Seek(2, CFile::begin);
+    const BYTE three[3] = {7, 8, 9};
+    file.Write(three, 3);
+    EXPECT_EQ(file.Data(), (Bytes{1, 2, 7, 8, 9}));
+    EXPECT_EQ(file.GetPosition(), 5u);
+
+    // Growing through many appends and one large write keeps every byte in its place.
+    Bytes expected = file.Data();
+    Bytes large(9 << 20);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<BYTE>(i * 131 + 7);
+    for (std::size_t at = 0; at < large.size();) {
+        const UINT piece = static_cast<UINT>(std::min<std::size_t>(large.size() - at, 1 + at % 70000));
+        file.Write(large.data() + at, piece);
+        at += piece;
+    }
+    file.Write(large.data(), static_cast<UINT>(large.size()));
+    expected.insert(expected.end(), large.begin(), large.end());
+    expected.insert(expected.end(), large.begin(), large.end());
+    EXPECT_TRUE(file.Data() == expected);
 }
 
 // A file whose writes fail, as a full disk does.
