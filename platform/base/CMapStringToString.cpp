@@ -4,9 +4,12 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
-constexpr int kFirstIndexBits = 4;
+// Up to this many pairs the groups of the nominal table are short enough to search.
+constexpr int kSmallMap = 32;
+constexpr int kFirstIndexBits = 6;
 }
 
 CMapStringToString::~CMapStringToString() { RemoveAll(); }
@@ -35,8 +38,15 @@ std::size_t CMapStringToString::indexSlot(UINT hash) const
 
 CMapStringToString::Assoc* CMapStringToString::find(const char16_t* key, UINT hash) const
 {
-    if (m_index.empty())
+    if (m_order.empty())
         return nullptr;
+    if (m_index.empty()) {
+        for (Assoc* a = m_order[hash % m_order.size()]; a; a = a->orderNext) {
+            if (a->hash == hash && a->key == key)
+                return a;
+        }
+        return nullptr;
+    }
     for (Assoc* a = m_index[indexSlot(hash)]; a; a = a->chainNext) {
         if (a->hash == hash && a->key == key)
             return a;
@@ -47,16 +57,13 @@ CMapStringToString::Assoc* CMapStringToString::find(const char16_t* key, UINT ha
 void CMapStringToString::growIndex()
 {
     const int bits = m_index.empty() ? kFirstIndexBits : 33 - m_indexShift;
-    std::vector<Assoc*> old = std::move(m_index);
     m_index.assign(std::size_t{1} << bits, nullptr);
     m_indexShift = 32 - bits;
-    for (Assoc* head : old) {
-        while (head) {
-            Assoc* next = head->chainNext;
-            Assoc*& slot = m_index[indexSlot(head->hash)];
-            head->chainNext = slot;
-            slot = head;
-            head = next;
+    for (Assoc* head : m_order) {
+        for (Assoc* a = head; a; a = a->orderNext) {
+            Assoc*& slot = m_index[indexSlot(a->hash)];
+            a->chainNext = slot;
+            slot = a;
         }
     }
 }
@@ -77,26 +84,30 @@ CString& CMapStringToString::operator[](const char16_t* key)
         return a->value;
     if (m_order.empty())
         m_order.assign(m_nHashTableSize, nullptr);
-    if (static_cast<std::size_t>(m_count) >= m_index.size())
-        growIndex();
-
     auto owned = std::make_unique<Assoc>();
     owned->key = key;
     owned->hash = hash;
     Assoc* a = owned.release();
-    Assoc*& slot = m_index[indexSlot(hash)];
-    a->chainNext = slot;
-    slot = a;
+    if (!m_index.empty()) {
+        Assoc*& slot = m_index[indexSlot(hash)];
+        a->chainNext = slot;
+        slot = a;
+    }
     Assoc*& head = m_order[hash % m_order.size()];
     a->orderNext = head;
     if (head)
         head->orderPrev = a;
     head = a;
     ++m_count;
+    // The index is made once the map outgrows searching its groups, and doubles as it fills.
+    const std::size_t room = m_index.empty() ? kSmallMap : m_index.size();
+    if (static_cast<std::size_t>(m_count) > room)
+        growIndex();
     return a->value;
 }
 
 void CMapStringToString::SetAt(const char16_t* key, const CString& value) { (*this)[key] = value; }
+void CMapStringToString::SetAt(const char16_t* key, CString&& value) { (*this)[key] = std::move(value); }
 
 void CMapStringToString::unlinkFromOrder(Assoc* a)
 {
@@ -110,20 +121,20 @@ void CMapStringToString::unlinkFromOrder(Assoc* a)
 
 bool CMapStringToString::RemoveKey(const char16_t* key)
 {
-    if (m_index.empty())
-        return false;
     const UINT hash = HashKey(key);
-    for (Assoc** link = &m_index[indexSlot(hash)]; *link; link = &(*link)->chainNext) {
-        Assoc* a = *link;
-        if (a->hash == hash && a->key == key) {
-            *link = a->chainNext;
-            unlinkFromOrder(a);
-            delete a;
-            --m_count;
-            return true;
-        }
+    Assoc* a = find(key, hash);
+    if (!a)
+        return false;
+    if (!m_index.empty()) {
+        Assoc** link = &m_index[indexSlot(hash)];
+        while (*link != a)
+            link = &(*link)->chainNext;
+        *link = a->chainNext;
     }
-    return false;
+    unlinkFromOrder(a);
+    delete a;
+    --m_count;
+    return true;
 }
 
 void CMapStringToString::RemoveAll()

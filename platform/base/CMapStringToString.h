@@ -33,6 +33,7 @@ public:
 
     bool Lookup(const char16_t* key, CString& value) const;
     void SetAt(const char16_t* key, const CString& value);
+    void SetAt(const char16_t* key, CString&& value);
     CString& operator[](const char16_t* key);
     bool RemoveKey(const char16_t* key);
     void RemoveAll();
@@ -61,7 +62,9 @@ private:
     void growIndex();
     void unlinkFromOrder(Assoc* a);
 
-    std::vector<Assoc*> m_index;  // lookup buckets, a power of two, at most one pair per bucket on average
+    // Lookup buckets, a power of two, at most one pair per bucket on average. A small map has none
+    // and searches the iteration group of the key's hash instead.
+    std::vector<Assoc*> m_index;
     std::vector<Assoc*> m_order;  // heads of the iteration groups, one per nominal bucket
     int m_count = 0;
     int m_nBlockSize;
