@@ -5,8 +5,11 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOCKET_SANITIZE=ON
 # The unit and ui tests run once more in a Release build: there the allocator hands freed memory
 # straight back and identical functions may share one address, faults the sanitizers' build hides.
 RELEASE_TEST ?= build-release-test
+# make fuzz: the libFuzzer targets, built with clang, each run for FUZZ_SECONDS.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build test release-test demo bench clean
+.PHONY: deps build test release-test demo bench fuzz clean
 
 deps:
 	tools/install-deps
@@ -32,5 +35,11 @@ bench: deps
 	cmake --build build-release -j $(JOBS)
 	tools/run-benchmarks build-release
 
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDOCKET_SANITIZE=ON -DDOCKET_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) build-release $(RELEASE_TEST)
+	rm -rf $(BUILD) build-release $(RELEASE_TEST) $(FUZZ_BUILD)

@@ -105,6 +105,8 @@ UINT CArchive::Read(void* buffer, UINT count)
 
 void CArchive::ReadExact(void* buffer, std::size_t count)
 {
+    if (count == 0)
+        return;  // also for a null buffer, as an empty record or string gives
     // Most values lie wholly in the buffer.
     if (IsLoading() && count <= m_bufferEnd - m_bufferPos) {
         std::memcpy(buffer, m_buffer.data() + m_bufferPos, count);

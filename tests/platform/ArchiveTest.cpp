@@ -429,6 +429,19 @@ TEST(ArchiveModes, DestroyedWithoutCloseAStoringArchiveStillWritesItsBytes)
     EXPECT_EQ(input.Data(), (Bytes{7, 0, 0, 0, 8}));
 }
 
+TEST(ArchiveDamage, ReadingNothingNeedsNoMemory)
+{
+    // An empty record read into an empty vector passes its null data pointer.
+    CMemFile file(Bytes{1, 0, 0, 0});
+    CArchive ar(&file, CArchive::load);
+    std::vector<BYTE> none;
+    ar.ReadExact(none.data(), 0);
+    LONG v = 0;
+    ar >> v;
+    EXPECT_EQ(v, 1);
+    ar.ReadExact(none.data(), 0);  // at the end as well
+}
+
 TEST(ArchiveModes, WrongDirectionIsRefused)
 {
     CMemFile file;
