@@ -382,7 +382,10 @@ void SendDestroy(HWND h)
     if (!uidetail::IsLive(h)) return;
     h->destroyed = true;
     uidetail::Dispatch(h, WM_DESTROY, 0, 0);
-    for (QObject* child : h->widget->children()) {
+    if (!uidetail::IsLive(h)) return;
+    // A copy: a handler may destroy another window (an owned popup) and so change the list.
+    const QObjectList children = h->widget->children();
+    for (QObject* child : children) {
         auto* cw = qobject_cast<QWidget*>(child);
         if (HWND ch = cw ? uidetail::HandleOf(cw) : nullptr) SendDestroy(ch);
     }
@@ -390,9 +393,11 @@ void SendDestroy(HWND h)
 
 void SendNcDestroy(HWND h)
 {
-    for (QObject* child : h->widget->children()) {
+    const QObjectList children = h->widget->children();
+    for (QObject* child : children) {
         auto* cw = qobject_cast<QWidget*>(child);
-        if (HWND ch = cw ? uidetail::HandleOf(cw) : nullptr) SendNcDestroy(ch);
+        // A child window destroyed on the way (by a WM_DESTROY handler) is already done with.
+        if (HWND ch = cw ? uidetail::HandleOf(cw) : nullptr; ch && uidetail::IsLive(ch)) SendNcDestroy(ch);
     }
     if (g_capture == h) g_capture = nullptr;
     if (g_lastFocus == h) g_lastFocus = nullptr;

@@ -11,6 +11,7 @@
 #include "tests/controls/ControlsUi.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -542,6 +543,46 @@ TEST_F(ColorPickerTest, KeepsTheCaptureUntilItLosesTheFocus)
     popup->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     Pump();
     EXPECT_FALSE(picker.IsOpen());
+}
+
+// A picker that goes while its popup is open takes the popup with it, silently: nothing may
+// reach the picker afterwards, whether its window is destroyed, its parent's, or the object.
+TEST_F(ColorPickerTest, APickerThatGoesWhileItsPopupIsOpenClosesThePopup)
+{
+    enum class Going { PickerWindow, PickerObject, ParentWindow };
+    for (const Going going : {Going::PickerWindow, Going::PickerObject, Going::ParentWindow}) {
+        SCOPED_TRACE(static_cast<int>(going));
+        auto doomed = std::make_unique<CColorPicker>();
+        ASSERT_TRUE(doomed->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(20, 60, 120, 84), &frame, 151));
+        doomed->SetColor(kRed);
+        frame.m_received.clear();
+        QTest::mouseClick(W(doomed.get()), Qt::LeftButton);
+        Pump();
+        CColorPickerPopup* const popup = OpenPopup();
+        ASSERT_NE(popup, nullptr);
+        QPointer<QWidget> popupWidget = W(popup);
+        switch (going) {
+        case Going::PickerWindow: doomed->DestroyWindow(); break;
+        case Going::PickerObject: doomed.reset(); break;
+        case Going::ParentWindow: frame.DestroyWindow(); break;
+        }
+        EXPECT_EQ(OpenPopup(), nullptr);
+        // What a person would do next on the popup: under the sanitizer a popup that still
+        // reached its picker fails here.
+        if (popupWidget) {
+            QTest::keyClick(popupWidget, Qt::Key_Down);
+            QTest::keyClick(popupWidget, Qt::Key_Escape);
+        }
+        Pump();
+        EXPECT_TRUE(popupWidget.isNull() || !popupWidget->isVisible());
+        const std::vector<Received> dropped{Got(WM_PICKER_DROPPED, kRed)};
+        for (Received& r : frame.m_received)
+            r.id = kPickerId;  // the doomed picker has its own id
+        EXPECT_EQ(frame.m_received, dropped);
+        doomed.reset();
+        if (going == Going::ParentWindow)
+            Place(100, 100);
+    }
 }
 
 TEST_F(ColorPickerTest, CanBeCreatedByClassName)
