@@ -247,17 +247,22 @@ TEST(WindowTest, CapturedMouseGoesToTheCapturingWindowWhereverItIsReleased)
     ASSERT_TRUE(popup.CreateEx(0, u"Popup", nullptr, WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr, 0));
     CWnd other;
     ASSERT_TRUE(other.CreateEx(0, u"Other", nullptr, kTopLevel | WS_VISIBLE, 400, 300, 200, 200, nullptr, 0));
-    uitest::Pump();
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(W(popup)));
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(W(other)));
 
     popup.SetCapture();
     EXPECT_EQ(CWnd::GetCapture(), &popup);
     QTest::mouseRelease(W(other), Qt::LeftButton, {}, QPoint(10, 20));
     ASSERT_EQ(popup.input.size(), 1u);
-    // (410, 320) on the screen is (310, 220) in the popup's client area.
-    EXPECT_EQ(GET_X_LPARAM(popup.input[0].lParam), 310);
-    EXPECT_EQ(GET_Y_LPARAM(popup.input[0].lParam), 220);
-    EXPECT_EQ(popup.input[0].pt.x, 410);
-    EXPECT_EQ(popup.input[0].pt.y, 320);
+    // The point (10, 20) of the other window, in the popup's client area and on the screen
+    // (410, 320 and 310, 220 where windows have no frames).
+    const QPoint screen = W(other)->mapToGlobal(QPoint(10, 20));
+    const QPoint inPopup = screen - W(popup)->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(GET_X_LPARAM(popup.input[0].lParam), inPopup.x());
+    EXPECT_EQ(GET_Y_LPARAM(popup.input[0].lParam), inPopup.y());
+    EXPECT_EQ(popup.input[0].pt.x, screen.x());
+    EXPECT_EQ(popup.input[0].pt.y, screen.y());
+    if (!test_support::OnRealServer()) EXPECT_EQ(inPopup, QPoint(310, 220));
 
     ReleaseCapture();
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
@@ -274,9 +279,9 @@ TEST(WindowTest, InputPassesThroughPreTranslateMessageOfTheTargetAndItsParents)
     ASSERT_TRUE(frame.CreateEx(0, u"Frame", u"Frame", kTopLevel | WS_VISIBLE, 0, 0, 200, 200, nullptr, 0));
     ProbeWindow child("child");
     ASSERT_TRUE(child.CreateEx(0, u"Child", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, frame.m_hWnd, 1));
-    uitest::Pump();
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(W(frame)));
 
-    QTest::mouseMove(W(child), QPoint(5, 6));
+    ASSERT_TRUE(test_support::MovePointer(W(child), QPoint(5, 6)));
     ASSERT_FALSE(child.input.empty());
     EXPECT_EQ(child.input.back().message, WM_MOUSEMOVE);
     EXPECT_EQ(GET_X_LPARAM(child.input.back().lParam), 5);
@@ -285,7 +290,7 @@ TEST(WindowTest, InputPassesThroughPreTranslateMessageOfTheTargetAndItsParents)
     // A parent that swallows the message keeps it from the child.
     child.input.clear();
     frame.swallowMoves = true;
-    QTest::mouseMove(W(child), QPoint(20, 30));
+    ASSERT_TRUE(test_support::MovePointer(W(child), QPoint(20, 30)));
     EXPECT_TRUE(child.input.empty());
     frame.DestroyWindow();
     uitest::Pump();
