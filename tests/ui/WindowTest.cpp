@@ -4,10 +4,12 @@
 #include "tests/ui/UiTest.h"
 
 #include "platform/ui/CButton.h"
+#include "platform/ui/CComboBox.h"
 #include "platform/ui/CEdit.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -35,11 +37,15 @@ public:
     std::vector<UINT> timers;
     HWND killFocusTo = nullptr;
     bool swallowMoves = false;
+    UINT swallowKey = 0;  // a virtual key whose WM_KEYDOWN goes no further
     std::vector<UINT> pretranslated;
+    std::vector<MSG> pretranslatedKeys;
 
     BOOL PreTranslateMessage(MSG* msg) override
     {
         pretranslated.push_back(msg->message);
+        if (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) pretranslatedKeys.push_back(*msg);
+        if (swallowKey && msg->message == WM_KEYDOWN && msg->wParam == swallowKey) return TRUE;
         return swallowMoves && msg->message == WM_MOUSEMOVE;
     }
 
@@ -292,6 +298,37 @@ TEST(WindowTest, InputPassesThroughPreTranslateMessageOfTheTargetAndItsParents)
     frame.swallowMoves = true;
     ASSERT_TRUE(test_support::MovePointer(W(child), QPoint(20, 30)));
     EXPECT_TRUE(child.input.empty());
+    frame.DestroyWindow();
+    uitest::Pump();
+}
+
+// The edit field of an editable combo box is a part of the toolkit, not a window of ours; what is
+// typed into it still passes through the translation of the combo box and its parents, once.
+TEST(WindowTest, KeysTypedIntoAComboBoxsEditFieldPassThroughPreTranslateMessage)
+{
+    ProbeWindow frame("frame");
+    ASSERT_TRUE(frame.CreateEx(0, u"Frame", u"Frame", kTopLevel | WS_VISIBLE, 0, 0, 200, 200, nullptr, 0));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, CRect(10, 10, 150, 200), &frame, 7));
+    auto* box = qobject_cast<QComboBox*>(W(combo));
+    ASSERT_NE(box, nullptr);
+    QLineEdit* field = box->lineEdit();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(uidetail::HandleOf(field), nullptr);  // the case at hand: no window behind the field
+
+    QTest::keyClick(field, Qt::Key_A);
+    EXPECT_EQ(field->text(), QStringLiteral("a"));
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    for (const MSG& m : frame.pretranslatedKeys) seen.emplace_back(m.message, m.wParam);
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}}));
+    ASSERT_FALSE(frame.pretranslatedKeys.empty());
+    EXPECT_EQ(frame.pretranslatedKeys[0].hwnd, combo.m_hWnd);
+
+    // A key that the translation takes never reaches the field.
+    frame.swallowKey = 'B';
+    QTest::keyClick(field, Qt::Key_B);
+    QTest::keyClick(field, Qt::Key_C);
+    EXPECT_EQ(field->text(), QStringLiteral("ac"));
     frame.DestroyWindow();
     uitest::Pump();
 }
