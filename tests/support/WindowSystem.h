@@ -63,14 +63,15 @@ protected:
 };
 
 // Moves the real pointer to a global point and waits until a widget has seen it move there.
-// A move to where the pointer already is makes no event, so it is nudged there first when needed.
+// The toolkit drops a move to the place where it last saw the pointer (the pointer may have left
+// for a place outside every window since), so the pointer steps next to the point first.
 inline bool MovePointerTo(QPoint target)
 {
     PointerWatch& watch = PointerWatch::Instance();
-    if (QCursor::pos() == target) {
-        QCursor::setPos(target + QPoint(1, 1));
-        WaitFor([&] { return QCursor::pos() == target + QPoint(1, 1); });
-    }
+    const QPoint beside = target + QPoint(1, 1);
+    watch.last = QPoint(-1, -1);
+    QCursor::setPos(beside);
+    WaitFor([&] { return QCursor::pos() == beside && watch.last == beside; });
     watch.last = QPoint(-1, -1);
     QCursor::setPos(target);
     return WaitFor([&] { return watch.last == target; });
