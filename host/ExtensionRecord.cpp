@@ -64,19 +64,40 @@ std::optional<std::size_t> findItem(std::string_view name)
     return std::nullopt;
 }
 
+constexpr std::size_t kEventItem = 34;
+constexpr std::size_t kDateColumnWidthItem = 33;
+// An event is eight fields joined by '|'; the page reads no more.
+constexpr std::size_t kEventFields = 8;
+constexpr LONG kLastDataSource = 5;
+static_assert(std::string_view(kItems[kEventItem].name) == "m_arrEvents");
+static_assert(std::string_view(kItems[kDateColumnWidthItem].name) == "m_nDateColumnWidth");
+
+[[noreturn]] void wrongForm(std::string_view name, std::string_view value, std::string_view expected)
+{
+    throw UsageError(std::string(name) + ": '" + std::string(value) + "' is not " + std::string(expected));
+}
+
+// A decimal number of type T, or nothing; a number written right but beyond T is an error that
+// says so, naming the setting.
 template <typename T>
-std::optional<T> parseDecimal(std::string_view text)
+std::optional<T> parseDecimal(std::string_view text, std::string_view name = {})
 {
     T value{};
     if (text.empty() || text.front() == '+')
         return std::nullopt;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    if (end != text.data() + text.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range && !name.empty())
+        throw UsageError(std::string(name) + ": '" + std::string(text) + "' is out of range (" +
+                         std::to_string(std::numeric_limits<T>::min()) + " to " +
+                         std::to_string(std::numeric_limits<T>::max()) + ")");
+    if (error != std::errc())
         return std::nullopt;
     return value;
 }
 
-std::optional<DWORD> parseColor(std::string_view text)
+std::optional<DWORD> parseColor(std::string_view text, std::string_view name)
 {
     if (text.size() == 7 && text[0] == '#') {
         unsigned rgb = 0;
@@ -86,12 +107,20 @@ std::optional<DWORD> parseColor(std::string_view text)
         // The text is red first; the value holds red in its lowest byte.
         return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
     }
-    return parseDecimal<DWORD>(text);
+    return parseDecimal<DWORD>(text, name);
 }
 
-[[noreturn]] void wrongForm(std::string_view name, std::string_view value, std::string_view expected)
+// Refuses an event that the page would cut: with more than eight fields, the description holds a
+// '|' and everything after it is lost.
+void checkEvent(const std::string& name, const CString& event)
 {
-    throw UsageError(std::string(name) + ": '" + std::string(value) + "' is not " + std::string(expected));
+    std::size_t fields = 1;
+    for (int i = 0; i < event.GetLength(); ++i)
+        fields += event[i] == u'|' ? 1 : 0;
+    if (fields > kEventFields)
+        throw UsageError(name + ": the event has " + std::to_string(fields) +
+                         " fields; an event holds at most eight, joined by '|' "
+                         "(title|date|starttime|enddate|endtime|color|url|description), so no field may hold '|'");
 }
 
 }  // namespace
@@ -210,7 +239,7 @@ std::string ExtensionRecord::Show() const
     return out;
 }
 
-void ExtensionRecord::Assign(const std::string& assignment)
+std::string ExtensionRecord::Assign(const std::string& assignment)
 {
     const std::size_t bracket = assignment.find('[');
     const std::size_t equals = assignment.find('=');
@@ -234,11 +263,13 @@ void ExtensionRecord::Assign(const std::string& assignment)
             if (*position > target.list.size())
                 throw UsageError(name + "[" + index + "]: the list has " + std::to_string(target.list.size()) +
                                  " events; an index may be at most that count");
+            if (*item == kEventItem)
+                checkEvent(name + "[" + index + "]", value);
             if (*position == target.list.size())
                 target.list.push_back(value);
             else
                 target.list[*position] = value;
-            return;
+            return {};
         }
         if (kItems[*item].kind == ItemKind::TextMap) {
             const CString key = CString::FromUtf8(index);
@@ -248,7 +279,7 @@ void ExtensionRecord::Assign(const std::string& assignment)
                 found->second = value;
             else
                 target.map.emplace_back(key, value);
-            return;
+            return {};
         }
         throw UsageError("'" + assignment.substr(0, equals) + "' is not a setting");
     }
@@ -261,20 +292,27 @@ void ExtensionRecord::Assign(const std::string& assignment)
     ItemValue& target = m_values.at(*item);
     switch (kItems[*item].kind) {
     case ItemKind::Integer: {
-        const auto number = parseDecimal<LONG>(value);
+        const auto number = parseDecimal<LONG>(value, name);
         if (!number)
             wrongForm(name, value, "a decimal integer");
+        if (*item == kDataSourceItem && (*number < 0 || *number > kLastDataSource))
+            wrongForm(name, value,
+                      "a data source (0 CSV (local), 1 CSV (online), 2 MySQL (online), "
+                      "3 MS Access Database (local), 4 JSON (online), 5 (none))");
         target.number = static_cast<DWORD>(*number);
-        return;
+        if (*item == kDateColumnWidthItem && (*number < 0 || *number > 100))
+            return name + "=" + value +
+                   ": the date column takes that percentage of the row, so the page works only with 0 to 100";
+        return {};
     }
     case ItemKind::Color: {
-        const auto color = parseColor(value);
+        const auto color = parseColor(value, name);
         if (!color)
             wrongForm(name, value, "a colour (#RRGGBB or the decimal 0x00BBGGRR value)");
         target.number = *color;
-        return;
+        return {};
     }
-    case ItemKind::Text: target.text = CString::FromUtf8(value); return;
+    case ItemKind::Text: target.text = CString::FromUtf8(value); return {};
     case ItemKind::TextList:
     case ItemKind::TextMap:
         // Only the empty value applies to the whole container: it empties it.
@@ -282,8 +320,9 @@ void ExtensionRecord::Assign(const std::string& assignment)
             wrongForm(name, value, "empty (use " + name + "[index]=value for one entry)");
         target.list.clear();
         target.map.clear();
-        return;
+        return {};
     }
+    return {};
 }
 
 int ExtensionRecord::DataSource() const

@@ -98,7 +98,11 @@ CProject CProject::Decode(const std::string& bytes)
 
 CProject CProject::Load(const std::string& path)
 {
-    const std::string bytes = ReadWholeFile(path);
+    return Load(path, ReadWholeFile(path, kMaxFileSize, "a project file"));
+}
+
+CProject CProject::Load(const std::string& path, const std::string& bytes)
+{
     try {
         return Decode(bytes);
     } catch (const HostError& error) {

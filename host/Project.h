@@ -17,9 +17,13 @@ struct PlacedObject {
 class CProject {
 public:
     static constexpr DWORD kVersion = 1;
+    // More than any project holds: a longer file is refused before it fills the memory.
+    static constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
 
     // Throws HostError naming the file when it cannot be read or is damaged.
     static CProject Load(const std::string& path);
+    // The project in bytes read from path; throws HostError naming the file when it is damaged.
+    static CProject Load(const std::string& path, const std::string& bytes);
     // Writes a new file and renames it over path, so a failure leaves the old file as it was.
     void Save(const std::string& path) const;
 

@@ -73,7 +73,9 @@ TEST_F(Command, EveryCommandHasHelpAndBadCommandLinesAreUsageErrors)
     for (const Case& c : {Case{{}}, Case{{"frobnicate"}}, Case{{"show"}}, Case{{"show", "a", "b"}},
                           Case{{"draw", "x.brx"}}, Case{{"publish", "x.brx"}}, Case{{"info", "--colour"}},
                           Case{{"draw", "x.brx", "-o", "x.png", "--size", "10by10"}},
-                          Case{{"breakpoint", "x.brx", "wide"}}, Case{{"--module"}}}) {
+                          Case{{"breakpoint", "x.brx", "wide"}}, Case{{"breakpoint", "x.brx", "99999999999"}},
+                          Case{{"draw", "x.brx", "-o", "x.jpg"}}, Case{{"info", "--bitmap", "x.bmp"}},
+                          Case{{"--module"}}}) {
         const ProgramRun run = RunBrindleProgram(c.args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(c.args) << run.err;
         EXPECT_EQ(run.err.rfind("brindle: ", 0), 0u) << run.err;
@@ -103,6 +105,16 @@ TEST_F(Command, NewProjectShowsTheDefaultsInRecordOrder)
     const ProgramRun again = RunBrindleProgram({"new", project});
     EXPECT_EQ(again.status, 1) << "an existing project is not replaced without --force";
     EXPECT_EQ(RunBrindleProgram({"new", project, "--force"}).status, 0);
+
+    // A folder is never a project to replace, with or without --force.
+    for (const bool force : {false, true}) {
+        std::vector<std::string> args = {"new", folder.string()};
+        if (force)
+            args.push_back("--force");
+        const ProgramRun run = RunBrindleProgram(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "brindle: " + folder.string() + ": is a folder; name the project file to create\n");
+    }
 }
 
 TEST_F(Command, SetChangesSettingsInEveryValueForm)
@@ -111,14 +123,16 @@ TEST_F(Command, SetChangesSettingsInEveryValueForm)
     const ProgramRun set = RunBrindleProgram(
         {"set", project, "m_nFontSize=-12", "m_crText=#1A2B3C", "m_crBorder=255", "m_strUrl=https://x.test/a?b=c",
          "m_strFontFamily=Séance", "m_arrEvents[1]=CHANGED|2024-05-01||||||", "m_arrEvents[3]=ADDED|2024-06-01||||||",
-         "m_mapBreakpointData[768]=14", "m_strMySqlPassword=s3cret"});
+         "m_mapBreakpointData[768]=14", "m_strMySqlPassword=s3cret", "m_crBackground=16777215",
+         "m_crBadgeText=#ffffff", "m_crStripedBackground=16777216"});
     ASSERT_EQ(set.status, 0) << set.err;
     const ProgramRun run = show();
     for (const char* line : {"m_nFontSize=-12", "m_crText=#1A2B3C", "m_crBorder=#FF0000",
                              "m_strUrl=https://x.test/a?b=c", "m_strFontFamily=Séance",
                              "m_arrEvents[0]=FIRST EVENT|", "m_arrEvents[1]=CHANGED|2024-05-01||||||",
                              "m_arrEvents[3]=ADDED|2024-06-01||||||", "m_mapBreakpointData[768]=14",
-                             "m_strMySqlPassword=********"})
+                             "m_strMySqlPassword=********", "m_crBackground=#FFFFFF\n", "m_crBadgeText=#FFFFFF\n",
+                             "m_crStripedBackground=16777216\n"})
         EXPECT_NE(run.out.find(std::string(line)), std::string::npos) << line << "\n" << run.out;
     EXPECT_EQ(run.out.find("s3cret"), std::string::npos) << "the password is never shown";
     // The stored colour is 0x00BBGGRR: #1A2B3C is 0x3C2B1A.
@@ -152,16 +166,62 @@ TEST_F(Command, ValuesOfTheWrongFormAreUsageErrorsAndChangeNothing)
 {
     makeProject();
     const std::string before = ReadFileBytes(project);
-    for (const char* assignment :
-         {"m_nFontSize=12px", "m_nFontSize=", "m_nFontSize=99999999999", "m_nFontSize=+3", "m_crText=#12345",
-          "m_crText=red", "m_crText=#GGGGGG", "m_crText=-1", "m_crText=4294967296", "m_arrEvents[4]=too far",
-          "m_arrEvents[x]=y", "m_arrEvents=not empty", "m_mapBreakpointData=x", "m_nNope=1", "no equals sign",
-          "m_nID[0]=1"}) {
+    struct Case {
+        const char* assignment;
+        const char* says;
+    };
+    for (const Case& c : {
+             Case{"m_nFontSize=12px", "is not a decimal integer"},
+             Case{"m_nFontSize=", "is not a decimal integer"},
+             Case{"m_nFontSize=99999999999", "is out of range (-2147483648 to 2147483647)"},
+             Case{"m_nFontSize=-2147483649", "is out of range"},
+             Case{"m_nFontSize=+3", "is not a decimal integer"},
+             Case{"m_crText=#12345", "is not a colour"},
+             Case{"m_crText=#12345G", "is not a colour"},
+             Case{"m_crText=red", "is not a colour"},
+             Case{"m_crText=#GGGGGG", "is not a colour"},
+             Case{"m_crText=-1", "is not a colour"},
+             Case{"m_crText=4294967296", "is out of range (0 to 4294967295)"},
+             Case{"m_nDataSource=6", "is not a data source"},
+             Case{"m_nDataSource=-1", "is not a data source"},
+             // A ninth field: a '|' inside a value, which the page would cut off.
+             Case{"m_arrEvents[0]=Rock|2024-01-01|||||x|A | B", "the event has 9 fields"},
+             Case{"m_arrEvents[3]=a|b|c|d|e|f|g|h|i|j", "the event has 10 fields"},
+             Case{"m_arrEvents[4]=too far", "an index may be at most that count"},
+             Case{"m_arrEvents[x]=y", "is not an event index"},
+             Case{"m_arrEvents=not empty", "is not empty"},
+             Case{"m_mapBreakpointData=x", "is not empty"},
+             Case{"m_nNope=1", "is not a setting"},
+             Case{"no equals sign", "is not of the form name=value"},
+             Case{"m_nID[0]=1", "is not a setting"}}) {
         // A valid assignment first: the command applies all or nothing.
-        const ProgramRun run = RunBrindleProgram({"set", project, "m_nPaddingX=3", assignment});
-        EXPECT_EQ(run.status, 2) << assignment;
+        const ProgramRun run = RunBrindleProgram({"set", project, "m_nPaddingX=3", c.assignment});
+        EXPECT_EQ(run.status, 2) << c.assignment;
         EXPECT_EQ(lines(run.err).size(), 2u) << run.err;  // the error and the hint to --help
-        EXPECT_EQ(ReadFileBytes(project), before) << assignment;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.assignment << ": " << run.err;
+        EXPECT_EQ(ReadFileBytes(project), before) << c.assignment;
+    }
+}
+
+TEST_F(Command, SetWarnsAboutAValueThePageCannotShowWellAndStoresIt)
+{
+    makeProject();
+    struct Case {
+        const char* assignment;
+        bool warns;
+    };
+    for (const Case& c : {Case{"m_nDateColumnWidth=150", true}, Case{"m_nDateColumnWidth=-5", true},
+                          Case{"m_nDateColumnWidth=100", false}, Case{"m_nDateColumnWidth=0", false},
+                          Case{"m_arrEvents[0]=Eight|2024-01-01|||||x|fields", false}}) {
+        const ProgramRun run = RunBrindleProgram({"set", project, c.assignment});
+        EXPECT_EQ(run.status, 0) << c.assignment << ": " << run.err;
+        if (c.warns) {
+            EXPECT_EQ(run.err.rfind(std::string("brindle: warning: ") + c.assignment + ": ", 0), 0u) << run.err;
+            EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "") << c.assignment;
+        }
+        EXPECT_NE(show().out.find(std::string(c.assignment) + "\n"), std::string::npos) << c.assignment;
     }
 }
 
@@ -239,6 +299,108 @@ TEST_F(Command, SavingWritesANewFileAndRenamesItOverTheOldOne)
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"old.brx", "project.brx"})) << "no temporary file is left";
+}
+
+TEST_F(Command, CommandsRunAtOnceOnOneProjectKeepEveryChange)
+{
+    makeProject();
+    // Eight programs that each change another part of the project, started together: a save
+    // that works on a copy read before another program's save would drop that program's change.
+    constexpr int kPrograms = 8;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::vector<std::string>> commands;
+        for (int i = 0; i < kPrograms; ++i) {
+            const std::string key = std::to_string(round * 100 + i);
+            if (i % 4 == 3)
+                commands.push_back({"breakpoint", project, key});
+            else
+                commands.push_back({"set", project, "m_mapBreakpointData[" + key + "]=" + key});
+        }
+        const std::vector<ProgramRun> runs = RunBrindleProgramsAtOnce(commands);
+        for (const ProgramRun& run : runs)
+            EXPECT_EQ(run.status, 0) << run.err;
+        const std::string shown = show().out;
+        for (int i = 0; i < kPrograms; ++i) {
+            if (i % 4 == 3)
+                continue;
+            const std::string key = std::to_string(round * 100 + i);
+            EXPECT_NE(shown.find("m_mapBreakpointData[" + key + "]=" + key + "\n"), std::string::npos)
+                << "round " << round << ": the change of program " << i << " was lost";
+        }
+    }
+}
+
+TEST_F(Command, SavingGoesThroughALinkHonoursTheWriteBitAndClearsStaleTemporaries)
+{
+    makeProject();
+    // Through a symbolic link: the link stays, the project it names changes.
+    const fs::path link = folder / "link.brx";
+    fs::create_symlink("project.brx", link);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"set", link.string(), "m_nFontSize=13"},
+          std::vector<std::string>{"breakpoint", link.string(), "600"},
+          std::vector<std::string>{"new", link.string(), "--force"}}) {
+        const ProgramRun run = RunBrindleProgram(command);
+        ASSERT_EQ(run.status, 0) << command[0] << ": " << run.err;
+        EXPECT_TRUE(fs::is_symlink(link)) << command[0];
+        if (command[0] == "set") {
+            EXPECT_NE(show().out.find("m_nFontSize=13\n"), std::string::npos);
+        }
+    }
+
+    // A temporary file left by a killed save of this project goes; those of other files and
+    // files of other names stay.
+    const std::vector<std::string> stale = {".project.brx.brindle-Ab12Cd", ".project.brx.brindle-zzzzzz"};
+    const std::vector<std::string> kept = {".other.brx.brindle-Ab12Cd", ".project.brx.brindle-notes.txt",
+                                           ".project.brx.Ab12Cd"};
+    for (const std::string& name : stale)
+        writeFile(folder / name, "half a project");
+    for (const std::string& name : kept)
+        writeFile(folder / name, "mine");
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nFontSize=14"}).status, 0);
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadFileBytes(folder / name), "mine") << name;
+
+    // A read-only project is not replaced, even for a user whom the system would let write it.
+    chmod(project.c_str(), 0444);
+    const std::string before = ReadFileBytes(project);
+    for (const std::string& named : {project, link.string()}) {
+        const ProgramRun run = RunBrindleProgram({"set", named, "m_nFontSize=15"});
+        EXPECT_EQ(run.status, 1) << named;
+        EXPECT_NE(run.err.find("project.brx: the file is read-only"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(project), before);
+    }
+    const ProgramRun replaced = RunBrindleProgram({"new", project, "--force"});
+    EXPECT_EQ(replaced.status, 1);
+    EXPECT_EQ(ReadFileBytes(project), before);
+    chmod(project.c_str(), 0600);
+}
+
+TEST_F(Command, WhatIsReadStopsAtWhatAProjectOrSiteTextCanBe)
+{
+    makeProject();
+    const std::string before = ReadFileBytes(project);
+    // A file that says it is too long is refused before it is read; a stream, once it passes the limit.
+    const fs::path huge = folder / "huge.brx";
+    writeFile(huge, "");
+    fs::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+    struct Case {
+        std::vector<std::string> command;
+        std::string says;
+    };
+    for (const Case& c : {Case{{"show", huge.string()}, huge.string() + ": larger than 1 GiB, more than a project file can be"},
+                          Case{{"set", huge.string(), "m_nFontSize=3"}, huge.string() + ": larger than 1 GiB"},
+                          Case{{"show", "/dev/zero"}, "/dev/zero: larger than 1 GiB, more than a project file can be"},
+                          Case{{"site", project, huge.string()}, "larger than 256 MiB, more than a site structure text can be"},
+                          Case{{"site", project, "/dev/zero"}, "/dev/zero: larger than 256 MiB"}}) {
+        const ProgramRun run = RunBrindleProgram(c.command);
+        EXPECT_EQ(run.status, 1) << c.command[0] << " " << c.command[1];
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes(project), before);
 }
 
 TEST_F(Command, SiteStoresTheStructureTextAndBreakpointAnnouncesTheBreakpoint)
