@@ -72,7 +72,7 @@ private:
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t newFileMode)
+void WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode)
 {
     const std::filesystem::path target(path);
     const std::filesystem::path folder = folderOf(target);

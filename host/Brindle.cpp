@@ -89,6 +89,8 @@ auto onProject(const std::string& path, Fn&& fn)
         return fn();
     } catch (const CArchiveException&) {
         throw HostError(path + ": the project file is damaged: a record cannot be read");
+    } catch (const FileError&) {
+        throw;
     } catch (const HostError& error) {
         const std::string what = error.what();
         if (what.rfind(path + ":", 0) == 0)
@@ -181,15 +183,18 @@ int runShow(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 1, "project file");
     const std::string& path = args.positional[0];
-    const CProject project = openProject(path);
+    const CProject project = CProject::Load(path);
+    // Every record is read before anything is printed, so a damaged one prints nothing.
+    std::string shown;
     onProject(path, [&] {
         for (const PlacedObject& placed : project.m_objects) {
             if (project.m_objects.size() > 1)
-                out << "[object " << placed.id << "]\n";
-            out << ExtensionRecord::Decode(placed.record).Show();
+                shown += "[object " + std::to_string(placed.id) + "]\n";
+            shown += ExtensionRecord::Decode(placed.record).Show();
         }
         return 0;
     });
+    out << shown;
     return 0;
 }
 
@@ -268,7 +273,11 @@ int runPublish(const Arguments& args, std::ostream& out)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
     const CProject project = openProject(path);
-    out << onProject(path, [&] { return PublishProject(library(), project, path, *args.output); }) << "\n";
+    const PublishResult published =
+        onProject(path, [&] { return PublishProject(library(), project, path, *args.output, args.force); });
+    for (const std::string& warning : published.warnings)
+        warn(warning);
+    out << published.page << "\n";
     return 0;
 }
 
@@ -369,10 +378,14 @@ const std::vector<Command>& commands()
         {"breakpoint", "brindle breakpoint FILE N",
          "Announces breakpoint N to the objects: each takes the font size it keeps for N (if any) as\n"
          "its m_nFontSize, which show then prints. Prints nothing.\n", {}, runBreakpoint},
-        {"publish", "brindle publish FILE -o FOLDER",
+        {"publish", "brindle publish FILE -o FOLDER [--force]",
          "Writes FOLDER/index.html (index.php when events are read on the server) and copies the\n"
-         "objects' files into the publish sub-folders. Prints the path of the page.\n",
-         {"-o"}, runPublish},
+         "objects' files into the publish sub-folders. Prints the path of the page.\n"
+         "A local CSV file or Access database that cannot be read gives an empty list and a\n"
+         "warning that says what to change. FOLDER/.brindle-published records the pages written;\n"
+         "a page there that brindle did not write is neither replaced nor removed.\n"
+         "  --force   replace or remove such a page all the same\n",
+         {"-o", "--force"}, runPublish},
         {"draw", "brindle draw FILE -o PNG [--size WxH]",
          "Draws the first object's design-time placeholder into a PNG picture (default 200x100).\n",
          {"-o", "--size"}, runDraw},

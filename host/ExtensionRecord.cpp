@@ -123,6 +123,29 @@ void checkEvent(const std::string& name, const CString& event)
                          "(title|date|starttime|enddate|endtime|color|url|description), so no field may hold '|'");
 }
 
+// The text in UTF-8 appended to out, as CString::ToUtf8 writes it (a lone surrogate as U+FFFD),
+// with ASCII copied straight through.
+void appendUtf8(std::string& out, const CString& text)
+{
+    const char16_t* units = text.GetString();
+    const std::size_t length = static_cast<std::size_t>(text.GetLength());
+    for (std::size_t i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            out.push_back(static_cast<char>(unit));
+            continue;
+        }
+        char32_t codePoint = unit;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            codePoint = 0xFFFD;
+        }
+        AppendUtf8(out, codePoint);
+    }
+}
+
 }  // namespace
 
 std::span<const RecordItem> RecordItems()
@@ -210,29 +233,50 @@ std::vector<BYTE> ExtensionRecord::Encode() const
 
 std::string ExtensionRecord::Show() const
 {
+    // The list may hold a million events: each line is appended in place, never built apart.
+    std::size_t expected = 0;
+    for (const ItemValue& value : m_values) {
+        expected += 64 + static_cast<std::size_t>(value.text.GetLength());
+        for (const CString& item : value.list)
+            expected += 32 + static_cast<std::size_t>(item.GetLength());
+    }
     std::string out;
+    out.reserve(expected);
     for (std::size_t i = 0; i < kItems.size(); ++i) {
-        const std::string name = kItems[i].name;
+        const std::string_view name = kItems[i].name;
         const ItemValue& value = m_values.at(i);
         switch (kItems[i].kind) {
         case ItemKind::Integer:
-            out += name + "=" + std::to_string(static_cast<LONG>(value.number)) + "\n";
+            out.append(name).append("=").append(std::to_string(static_cast<LONG>(value.number))).append("\n");
             break;
-        case ItemKind::Color: out += name + "=" + FormatColorValue(value.number) + "\n"; break;
+        case ItemKind::Color: out.append(name).append("=").append(FormatColorValue(value.number)).append("\n"); break;
         case ItemKind::Text:
+            out.append(name).append("=");
             // A password is never shown; whether one is set is.
             if (name == "m_strMySqlPassword" && !value.text.IsEmpty())
-                out += name + "=********\n";
+                out.append("********");
             else
-                out += name + "=" + value.text.ToUtf8() + "\n";
+                appendUtf8(out, value.text);
+            out.append("\n");
             break;
-        case ItemKind::TextList:
-            for (std::size_t n = 0; n < value.list.size(); ++n)
-                out += name + "[" + std::to_string(n) + "]=" + value.list[n].ToUtf8() + "\n";
+        case ItemKind::TextList: {
+            char index[24];
+            for (std::size_t n = 0; n < value.list.size(); ++n) {
+                const auto [end, error] = std::to_chars(index, index + sizeof index, n);
+                out.append(name).append("[").append(index, end).append("]=");
+                appendUtf8(out, value.list[n]);
+                out.append("\n");
+            }
             break;
+        }
         case ItemKind::TextMap:
-            for (const auto& [key, text] : value.map)
-                out += name + "[" + key.ToUtf8() + "]=" + text.ToUtf8() + "\n";
+            for (const auto& [key, text] : value.map) {
+                out.append(name).append("[");
+                appendUtf8(out, key);
+                out.append("]=");
+                appendUtf8(out, text);
+                out.append("\n");
+            }
             break;
         }
     }
@@ -323,6 +367,14 @@ std::string ExtensionRecord::Assign(const std::string& assignment)
         return {};
     }
     return {};
+}
+
+const ItemValue& ExtensionRecord::Value(std::string_view name) const
+{
+    const auto item = findItem(name);
+    if (!item)
+        throw std::out_of_range(std::string(name) + " is not an item of the record");
+    return m_values.at(*item);
 }
 
 int ExtensionRecord::DataSource() const

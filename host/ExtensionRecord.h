@@ -43,6 +43,8 @@ public:
     std::string Assign(const std::string& assignment);
 
     int DataSource() const;
+    // The value of the item of that name; throws std::out_of_range for a name that is no item.
+    const ItemValue& Value(std::string_view name) const;
 
     LONG m_version = 100;
     std::vector<ItemValue> m_values;  // parallel to RecordItems()

@@ -114,5 +114,5 @@ void CProject::Save(const std::string& path) const
 {
     const std::vector<BYTE> bytes = Encode();
     // A project may hold a database password, so a new one is private to its owner.
-    WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()), 0600);
+    WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0600);
 }

@@ -474,10 +474,121 @@ TEST_F(Command, OnlineSourcesArePublishedAsPhpAndLocalFilesAreCopied)
             << named << ": the page holds the file's events";
     }
 
-    ASSERT_EQ(RunBrindleProgram({"set", project, "m_strFileName=missing.csv"}).status, 0);
-    const ProgramRun missing = RunBrindleProgram({"publish", project, "-o", (folder / "none").string()});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("missing.csv"), std::string::npos) << missing.err;
+    // A file inside the publish folder is its own copy.
+    const fs::path site = folder / "site";
+    fs::create_directories(site / "data");
+    writeFile(site / "data" / "inside.csv", "Inside;2024-03-01;;;;;;\r\n");
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_strFileName=site/data/inside.csv"}).status, 0);
+    const ProgramRun inside = RunBrindleProgram({"publish", project, "-o", site.string()});
+    ASSERT_EQ(inside.status, 0) << inside.err;
+    EXPECT_EQ(inside.err, "");
+    EXPECT_EQ(ReadFileBytes(site / "data" / "inside.csv"), "Inside;2024-03-01;;;;;;\r\n");
+    EXPECT_NE(ReadFileBytes(site / "index.html").find("title: 'Inside'"), std::string::npos);
+}
+
+// Every way a local source can fail gives the same: the page with an empty list, one warning that
+// names the object, the file or table and what to change, exit status 0, and none of the
+// database driver's own output.
+TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
+{
+    makeProject();
+    const fs::path odbc = folder / "odbc";
+    fs::create_directories(odbc / "none");
+    writeFile(odbc / "odbcinst.ini", "[Microsoft Access Driver (*.mdb)]\nDriver=" ACCESS_DRIVER_LIBRARY "\n");
+    writeFile(odbc / "odbc.ini", "");
+    writeFile(odbc / "none" / "odbcinst.ini", "");
+    writeFile(odbc / "none" / "odbc.ini", "");
+    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
+    writeFile(folder / "junk.mdb", "not a database\n");
+    ASSERT_EQ(mkfifo((folder / "fifo.csv").c_str(), 0600), 0);
+    const std::string events = FIXTURES_DIR "/events.mdb";
+    ASSERT_TRUE(fs::is_regular_file(events));
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        std::string says;
+        bool driverRegistered = true;
+    };
+    const Case cases[] = {
+        {"no CSV file", {"m_nDataSource=0", "m_strFileName="}, "no file is set for its CSV file"},
+        {"a missing CSV file", {"m_nDataSource=0", "m_strFileName=missing.csv"},
+         "the CSV file " + (folder / "missing.csv").string() + " does not exist"},
+        {"a pipe", {"m_nDataSource=0", "m_strFileName=fifo.csv"}, "fifo.csv is not a regular file"},
+        {"a folder", {"m_nDataSource=3", "m_strFileName=odbc"}, "odbc is not a regular file"},
+        {"no database", {"m_nDataSource=3", "m_strFileName=", "m_strTable=Events"},
+         "no file is set for its Access database"},
+        {"a missing database", {"m_nDataSource=3", "m_strFileName=gone.mdb", "m_strTable=Events"},
+         "the Access database " + (folder / "gone.mdb").string() + " does not exist"},
+        {"not a database", {"m_nDataSource=3", "m_strFileName=junk.mdb", "m_strTable=Events"},
+         "junk.mdb is not a database the driver can open"},
+        {"a misspelt table", {"m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Evnets"},
+         "the table 'Evnets' of the Access database " + events + " cannot be read"},
+        {"no table", {"m_nDataSource=3", "m_strFileName=" + events, "m_strTable="},
+         "no table of the Access database " + events + " is set"},
+        {"no driver", {"m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"},
+         "the ODBC driver \"Microsoft Access Driver (*.mdb)\" is not installed or not registered", false},
+    };
+    for (const Case& c : cases) {
+        setenv("ODBCSYSINI", (c.driverRegistered ? odbc : odbc / "none").c_str(), 1);
+        std::vector<std::string> set = {"set", project};
+        set.insert(set.end(), c.settings.begin(), c.settings.end());
+        ASSERT_EQ(RunBrindleProgram(set).status, 0) << c.what;
+        const fs::path out = folder / "out";
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(lines(run.err).size(), 1u) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("brindle: warning: object 1: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find("; the page lists no events ("), std::string::npos) << run.err;
+        const std::string page = ReadFileBytes(out / "index.html");
+        EXPECT_NE(page.find("</html>"), std::string::npos) << c.what;
+        EXPECT_EQ(page.find("title: '"), std::string::npos) << c.what << ": the list is empty";
+        EXPECT_FALSE(fs::exists(out / "data" / "missing.csv"));
+    }
+
+    // The same database and table, readable: the events and not a word.
+    setenv("ODBCSYSINI", odbc.c_str(), 1);
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"}).status, 0);
+    const ProgramRun good = RunBrindleProgram({"publish", project, "-o", (folder / "good").string()});
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.err, "");
+    EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
+    unsetenv("ODBCSYSINI");
+    unsetenv("ODBCINI");
+}
+
+TEST_F(Command, PublishingLeavesAPageThatItDidNotWriteAloneUnlessForced)
+{
+    makeProject();
+    struct Case {
+        const char* dataSource;
+        const char* authorsPage;
+        const char* written;
+    };
+    for (const Case& c : {Case{"1", "index.html", "index.php"}, Case{"5", "index.html", "index.html"},
+                          Case{"5", "index.php", "index.html"}, Case{"4", "index.php", "index.php"}}) {
+        const fs::path out = folder / (std::string("site-") + c.dataSource + "-" + c.authorsPage);
+        fs::create_directories(out);
+        writeFile(out / c.authorsPage, "<p>my own page</p>\n");
+        ASSERT_EQ(RunBrindleProgram({"set", project, std::string("m_nDataSource=") + c.dataSource}).status, 0);
+        const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string()});
+        EXPECT_EQ(refused.status, 1) << c.authorsPage;
+        EXPECT_EQ(refused.err, "brindle: " + (out / c.authorsPage).string() +
+                                   ": a page that brindle did not publish is in the way; move it, or publish "
+                                   "with --force to replace it\n");
+        EXPECT_EQ(ReadFileBytes(out / c.authorsPage), "<p>my own page</p>\n");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(out))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{c.authorsPage}) << "nothing else was written";
+
+        const ProgramRun forced = RunBrindleProgram({"publish", project, "-o", out.string(), "--force"});
+        ASSERT_EQ(forced.status, 0) << forced.err;
+        EXPECT_NE(ReadFileBytes(out / c.written).find("<!DOCTYPE html>"), std::string::npos);
+        EXPECT_EQ(fs::exists(out / c.authorsPage), std::string(c.authorsPage) == c.written);
+        EXPECT_EQ(ReadFileBytes(out / ".brindle-published"), std::string(c.written) + "\n");
+    }
 }
 
 TEST_F(Command, RepublishingAfterASourceChangeLeavesOnlyTheNewKindOfPage)
