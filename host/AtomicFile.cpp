@@ -130,7 +130,7 @@ void RemoveStaleTemporaries(const std::string& path)
     }
 }
 
-std::string ReadDescriptor(int fd, const std::string& path, std::size_t limit, const char* what)
+CFileBytes ReadDescriptor(int fd, const std::string& path, std::size_t limit, const char* what)
 {
     struct stat info {};
     if (fstat(fd, &info) != 0)
@@ -138,19 +138,22 @@ std::string ReadDescriptor(int fd, const std::string& path, std::size_t limit, c
     if (S_ISDIR(info.st_mode))
         throw HostError(path + ": is a folder, not a file");
     // A regular file says how long it is; a device or a pipe is read until it ends or passes the limit.
-    std::string bytes;
-    std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+    const std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
     if (expected > limit)
         tooLarge(path, limit, what);
-    bytes.resize(expected > 0 ? expected + 1 : 1 << 16);
+    CFileBytes bytes;
+    std::size_t room = expected > 0 ? expected + 1 : 1 << 16;
+    bytes.m_data.reset(new char[room]);
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size()) {
-            if (bytes.size() > limit)
-                tooLarge(path, limit, what);
-            bytes.resize(std::min(bytes.size() * 2, limit + 1));
+        if (filled == room) {
+            const std::size_t larger = std::min(room * 2, limit + 1);
+            std::unique_ptr<char[]> grown(new char[larger]);
+            std::memcpy(grown.get(), bytes.m_data.get(), filled);
+            bytes.m_data = std::move(grown);
+            room = larger;
         }
-        const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
+        const ssize_t n = read(fd, bytes.m_data.get() + filled, room - filled);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -162,11 +165,11 @@ std::string ReadDescriptor(int fd, const std::string& path, std::size_t limit, c
         if (filled > limit)
             tooLarge(path, limit, what);
     }
-    bytes.resize(filled);
+    bytes.m_size = filled;
     return bytes;
 }
 
-std::string ReadWholeFile(const std::string& path, std::size_t limit, const char* what)
+CFileBytes ReadFileBytes(const std::string& path, std::size_t limit, const char* what)
 {
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
@@ -175,11 +178,16 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit, const char
     if (fd < 0)
         fail(path, errno);
     try {
-        std::string bytes = ReadDescriptor(fd, path, limit, what);
+        CFileBytes bytes = ReadDescriptor(fd, path, limit, what);
         close(fd);
         return bytes;
     } catch (...) {
         close(fd);
         throw;
     }
+}
+
+std::string ReadWholeFile(const std::string& path, std::size_t limit, const char* what)
+{
+    return std::string(ReadFileBytes(path, limit, what).View());
 }

@@ -4,6 +4,7 @@
 // so a device or an endless stream named by mistake is refused instead of filling the memory.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -16,9 +17,21 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
 // for a caller that holds the lock of path, so that no write of it is under way.
 void RemoveStaleTemporaries(const std::string& path);
 
+// The bytes of a whole file, in a buffer that is never filled with anything before them.
+class CFileBytes {
+public:
+    std::string_view View() const { return {m_data.get(), m_size}; }
+
+private:
+    friend CFileBytes ReadDescriptor(int, const std::string&, std::size_t, const char*);
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
 // The whole file, at most limit bytes; what names the kind of file in the message for a longer
 // one ("a project file"). Throws HostError naming the file.
+CFileBytes ReadFileBytes(const std::string& path, std::size_t limit, const char* what);
 std::string ReadWholeFile(const std::string& path, std::size_t limit = std::size_t{1} << 30,
                           const char* what = "a file brindle reads");
 // The same through an open descriptor, from its current position.
-std::string ReadDescriptor(int fd, const std::string& path, std::size_t limit, const char* what);
+CFileBytes ReadDescriptor(int fd, const std::string& path, std::size_t limit, const char* what);

@@ -215,7 +215,7 @@ int runSet(const Arguments& args, std::ostream&)
     // The object reads the new record and writes it again, so the file holds what the module made of it.
     PlacedObject changed{placed.id, record.Encode()};
     auto object = OpenObject(library(), project, changed);
-    placed.record = StoreObject(*object);
+    placed.record = StoreObject(*object, changed.record.size() + 64);
     change.Save();
     for (const std::string& warning : warnings)
         warn(warning);

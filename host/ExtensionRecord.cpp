@@ -1,6 +1,8 @@
 #include "host/ExtensionRecord.h"
 
+#include "host/BufferFile.h"
 #include "host/HostError.h"
+#include "host/MemoryView.h"
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 #include "platform/base/Exceptions.h"
@@ -164,7 +166,7 @@ std::string FormatColorValue(DWORD color)
 
 ExtensionRecord ExtensionRecord::Decode(const std::vector<BYTE>& bytes)
 {
-    CMemFile file(bytes);
+    CMemoryView file(bytes.data(), bytes.size());
     CArchive ar(&file, CArchive::load);
     ExtensionRecord record;
     ar >> record.m_version;
@@ -204,7 +206,13 @@ ExtensionRecord ExtensionRecord::Decode(const std::vector<BYTE>& bytes)
 
 std::vector<BYTE> ExtensionRecord::Encode() const
 {
-    CMemFile file;
+    std::size_t size = 4096;
+    for (const ItemValue& value : m_values) {
+        size += 8 + static_cast<std::size_t>(value.text.GetLength()) * 2;
+        for (const CString& item : value.list)
+            size += 8 + static_cast<std::size_t>(item.GetLength()) * 2;
+    }
+    CBufferFile file(size);
     {
         CArchive ar(&file, CArchive::store);
         ar << m_version;

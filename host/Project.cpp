@@ -1,8 +1,10 @@
 #include "host/Project.h"
 
 #include "host/AtomicFile.h"
+#include "host/BufferFile.h"
 #include "host/Crc32.h"
 #include "host/HostError.h"
+#include "host/MemoryView.h"
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 #include "platform/base/Exceptions.h"
@@ -25,7 +27,13 @@ constexpr std::size_t kChecksumSize = 4;
 
 std::vector<BYTE> CProject::Encode() const
 {
-    CMemFile file;
+    // Room for the whole file at once: the records are most of it.
+    std::size_t size = 4096 + static_cast<std::size_t>(m_strSiteStructure.GetLength()) * 2;
+    for (const CString& folder : m_publishFolders)
+        size += 8 + static_cast<std::size_t>(folder.GetLength()) * 2;
+    for (const PlacedObject& object : m_objects)
+        size += 8 + object.record.size();
+    CBufferFile file(size + kChecksumSize);
     {
         CArchive ar(&file, CArchive::store);
         ar.Write(kMagic.data(), static_cast<UINT>(kMagic.size()));
@@ -49,7 +57,7 @@ std::vector<BYTE> CProject::Encode() const
     return bytes;
 }
 
-CProject CProject::Decode(const std::string& bytes)
+CProject CProject::Decode(std::string_view bytes)
 {
     if (bytes.size() < kMagic.size() + kChecksumSize ||
         std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0)
@@ -61,7 +69,7 @@ CProject CProject::Decode(const std::string& bytes)
     if (Crc32(bytes.data(), bodySize) != stored)
         damaged("its checksum does not match");
 
-    CMemFile file(std::vector<BYTE>(bytes.begin() + kMagic.size(), bytes.begin() + bodySize));
+    CMemoryView file(bytes.substr(kMagic.size(), bodySize - kMagic.size()));
     CArchive ar(&file, CArchive::load);
     CProject project;
     try {
@@ -98,10 +106,10 @@ CProject CProject::Decode(const std::string& bytes)
 
 CProject CProject::Load(const std::string& path)
 {
-    return Load(path, ReadWholeFile(path, kMaxFileSize, "a project file"));
+    return Load(path, ReadFileBytes(path, kMaxFileSize, "a project file").View());
 }
 
-CProject CProject::Load(const std::string& path, const std::string& bytes)
+CProject CProject::Load(const std::string& path, std::string_view bytes)
 {
     try {
         return Decode(bytes);

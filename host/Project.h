@@ -7,6 +7,7 @@
 #include "platform/base/Types.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PlacedObject {
@@ -23,13 +24,13 @@ public:
     // Throws HostError naming the file when it cannot be read or is damaged.
     static CProject Load(const std::string& path);
     // The project in bytes read from path; throws HostError naming the file when it is damaged.
-    static CProject Load(const std::string& path, const std::string& bytes);
+    static CProject Load(const std::string& path, std::string_view bytes);
     // Writes a new file and renames it over path, so a failure leaves the old file as it was.
     void Save(const std::string& path) const;
 
     std::vector<BYTE> Encode() const;
     // Throws HostError ("the project file is damaged: ...") without naming a file.
-    static CProject Decode(const std::string& bytes);
+    static CProject Decode(std::string_view bytes);
 
     CString m_strSiteStructure;
     std::vector<CString> m_publishFolders;

@@ -4,8 +4,11 @@
 // the same time on one project then change it one after the other, and none loses the other's
 // changes.
 
+#include "host/AtomicFile.h"
+
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class CProjectLock {
 public:
@@ -18,10 +21,10 @@ public:
 
     // The file the path named, links followed: saving goes there, so a link stays a link.
     const std::string& Target() const { return m_target; }
-    const std::string& Bytes() const { return m_bytes; }
+    std::string_view Bytes() const { return m_bytes.View(); }
 
 private:
     std::string m_target;
-    std::string m_bytes;
+    CFileBytes m_bytes;
     int m_fd = -1;
 };

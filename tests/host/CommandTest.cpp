@@ -2,6 +2,7 @@
 
 #include "ProgramRun.h"
 
+#include "host/Crc32.h"
 #include "host/ExtensionRecord.h"
 #include "host/Project.h"
 #include "tests/support/FileBytes.h"
@@ -223,6 +224,20 @@ TEST_F(Command, SetWarnsAboutAValueThePageCannotShowWellAndStoresIt)
         }
         EXPECT_NE(show().out.find(std::string(c.assignment) + "\n"), std::string::npos) << c.assignment;
     }
+}
+
+// The checksum that ends every project file is the CRC-32 of zip and PNG: files written before
+// stay readable, and files written now are the same bytes.
+TEST(ProjectChecksum, IsTheCrc32OfZipAndPng)
+{
+    struct Case {
+        std::string bytes;
+        std::uint32_t crc;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"a", 0xE8B7BE43u}, Case{"123456789", 0xCBF43926u},
+                          Case{"The quick brown fox jumps over the lazy dog", 0x414FA339u},
+                          Case{std::string(1 << 20, '\0'), 0xA738EA1Cu}})
+        EXPECT_EQ(Crc32(c.bytes.data(), c.bytes.size()), c.crc) << c.bytes.size() << " bytes";
 }
 
 TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
