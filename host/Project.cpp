@@ -46,7 +46,9 @@ std::vector<BYTE> CProject::Encode() const
         for (const PlacedObject& object : m_objects) {
             ar << object.id;
             ar << static_cast<DWORD>(object.record.size());
-            ar.Write(object.record.data(), static_cast<UINT>(object.record.size()));
+            // The record goes straight into the file, not through the archive's buffer first.
+            ar.Flush();
+            file.Write(object.record.data(), static_cast<UINT>(object.record.size()));
         }
         ar.Close();
     }
