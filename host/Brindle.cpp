@@ -185,16 +185,17 @@ int runShow(const Arguments& args, std::ostream& out)
     const std::string& path = args.positional[0];
     const CProject project = CProject::Load(path);
     // Every record is read before anything is printed, so a damaged one prints nothing.
-    std::string shown;
+    std::vector<std::string> shown;
     onProject(path, [&] {
         for (const PlacedObject& placed : project.m_objects) {
             if (project.m_objects.size() > 1)
-                shown += "[object " + std::to_string(placed.id) + "]\n";
-            shown += ExtensionRecord::Decode(placed.record).Show();
+                shown.push_back("[object " + std::to_string(placed.id) + "]\n");
+            shown.push_back(ExtensionRecord::Decode(placed.record).Show());
         }
         return 0;
     });
-    out << shown;
+    for (const std::string& part : shown)
+        out << part;
     return 0;
 }
 

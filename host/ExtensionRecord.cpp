@@ -134,7 +134,16 @@ void appendUtf8(std::string& out, const CString& text)
     for (std::size_t i = 0; i < length; ++i) {
         const char16_t unit = units[i];
         if (unit < 0x80) {
-            out.push_back(static_cast<char>(unit));
+            // A run of ASCII is copied in one go.
+            std::size_t end = i + 1;
+            while (end < length && units[end] < 0x80)
+                ++end;
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            char* target = out.data() + at;
+            for (std::size_t k = i; k < end; ++k)
+                *target++ = static_cast<char>(units[k]);
+            i = end - 1;
             continue;
         }
         char32_t codePoint = unit;
@@ -179,10 +188,12 @@ ExtensionRecord ExtensionRecord::Decode(const std::vector<BYTE>& bytes)
         case ItemKind::Text: ar >> value.text; break;
         case ItemKind::TextList: {
             const std::uint64_t count = ar.ReadCount();
+            // Every string takes at least one byte, so a damaged count reserves no more than the record.
+            value.list.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes.size())));
             for (std::uint64_t n = 0; n < count; ++n) {
                 CString item;
                 ar >> item;
-                value.list.push_back(item);
+                value.list.push_back(std::move(item));
             }
             break;
         }
@@ -192,7 +203,7 @@ ExtensionRecord ExtensionRecord::Decode(const std::vector<BYTE>& bytes)
                 CString key;
                 CString text;
                 ar >> key >> text;
-                value.map.emplace_back(key, text);
+                value.map.emplace_back(std::move(key), std::move(text));
             }
             break;
         }
