@@ -74,6 +74,11 @@ private:
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode)
 {
+    WriteFileAtomically(path, std::vector<std::string_view>{bytes}, newFileMode);
+}
+
+void WriteFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces, mode_t newFileMode)
+{
     const std::filesystem::path target(path);
     const std::filesystem::path folder = folderOf(target);
 
@@ -92,15 +97,17 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
     if (fchmod(temporary.fd(), mode) != 0)
         fail(path, errno);
 
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(temporary.fd(), bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(path, errno);
+    for (const std::string_view bytes : pieces) {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = write(temporary.fd(), bytes.data() + written, bytes.size() - written);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail(path, errno);
+            }
+            written += static_cast<std::size_t>(n);
         }
-        written += static_cast<std::size_t>(n);
     }
     if (fsync(temporary.fd()) != 0)
         fail(path, errno);

@@ -7,11 +7,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 // Throws HostError naming the file. A new file gets newFileMode; a replaced file keeps its mode,
 // and one whose write permission is off is refused.
 void WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode = 0644);
+// The same with the file's bytes in pieces, written one after the other.
+void WriteFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces,
+                         mode_t newFileMode = 0644);
 
 // Removes the temporary files that writes of path left behind when they were killed midway. Only
 // for a caller that holds the lock of path, so that no write of it is under way.

@@ -101,11 +101,12 @@ auto onProject(const std::string& path, Fn&& fn)
 
 // Every record checked against the event list's record layout, so that no command works on a
 // damaged record.
-CProject checkedProject(const std::string& path, CProject project)
+// A command that decodes the first record itself checks it there, so it may leave it out here.
+CProject checkedProject(const std::string& path, CProject project, bool checkFirst = true)
 {
     onProject(path, [&] {
-        for (const PlacedObject& placed : project.m_objects)
-            ExtensionRecord::Decode(placed.record);
+        for (std::size_t i = checkFirst ? 0 : 1; i < project.m_objects.size(); ++i)
+            ExtensionRecord::Decode(project.m_objects[i].record);
         return 0;
     });
     return project;
@@ -120,9 +121,9 @@ CProject openProject(const std::string& path)
 // has replaced it, and saved into the file that a link names.
 class ProjectChange {
 public:
-    explicit ProjectChange(const std::string& path)
+    explicit ProjectChange(const std::string& path, bool checkFirst = true)
         : m_lock(path, CProject::kMaxFileSize, "a project file"),
-          m_project(checkedProject(path, CProject::Load(path, m_lock.Bytes())))
+          m_project(checkedProject(path, CProject::Load(path, m_lock.Bytes()), checkFirst))
     {
     }
 
@@ -204,7 +205,7 @@ int runSet(const Arguments& args, std::ostream&)
     if (args.positional.size() < 2)
         throw UsageError(args.positional.empty() ? "missing project file" : "missing name=value");
     const std::string& path = args.positional[0];
-    ProjectChange change(path);
+    ProjectChange change(path, /*checkFirst=*/false);
     CProject& project = change.project();
     PlacedObject& placed = firstObject(project, path);
     ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });

@@ -35,4 +35,9 @@ public:
     CString m_strSiteStructure;
     std::vector<CString> m_publishFolders;
     std::vector<PlacedObject> m_objects;
+
+private:
+    // The encoded file as pieces to write one after the other: frames holds the bytes of the pieces
+    // that are not records, and the records are viewed where they lie.
+    std::vector<std::string_view> Pieces(std::vector<std::vector<BYTE>>& frames) const;
 };
