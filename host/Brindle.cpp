@@ -274,9 +274,9 @@ int runPublish(const Arguments& args, std::ostream& out)
     if (!args.output)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
-    const CProject project = openProject(path);
-    const PublishResult published =
-        onProject(path, [&] { return PublishProject(library(), project, path, *args.output, args.force); });
+    CProject project = openProject(path);
+    const PublishResult published = onProject(
+        path, [&] { return PublishProject(library(), std::move(project), path, *args.output, args.force); });
     for (const std::string& warning : published.warnings)
         warn(warning);
     out << published.page << "\n";

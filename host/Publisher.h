@@ -13,12 +13,12 @@ struct PublishResult {
 };
 
 // Writes the page into folder: index.php when an object reads its events on the server, else
-// index.html. projectPath locates relative asset paths. A page in folder that no earlier
-// publication wrote is replaced or removed only when replaceForeignPages is set. An object whose
-// local source cannot be read is published with an empty list and a warning. Throws HostError.
-PublishResult PublishProject(const CExtensionLibrary& library, const CProject& project,
-                             const std::string& projectPath, const std::string& folder,
-                             bool replaceForeignPages = false);
+// index.html. projectPath locates relative asset paths. The project is taken over: each object's
+// record is let go once the object holds it. A page in folder that no earlier publication wrote is
+// replaced or removed only when replaceForeignPages is set. An object whose local source cannot be
+// read is published with an empty list and a warning. Throws HostError.
+PublishResult PublishProject(const CExtensionLibrary& library, CProject project, const std::string& projectPath,
+                             const std::string& folder, bool replaceForeignPages = false);
 
 // The publish sub-folder for a file: the last entry "extension|folder" whose extension matches the
 // file's (without its dot, case-insensitive); empty when none does.
