@@ -195,6 +195,20 @@ void writeEventObject(CString& text, const ScannedRecord& scanned, bool last)
     text += last ? kLastObjectEnd : kObjectEnd;
 }
 
+// The values of a table row in the positions of a record's fields, each up to its first NUL as a
+// record's text would be; missing ones empty, later ones ignored. They are escaped as they are
+// written.
+ScannedRecord accessRowFields(const AccessRow& row)
+{
+    ScannedRecord scanned;
+    scanned.plain.fill(false);
+    for (std::size_t k = 0; k < scanned.fields.size() && k < row.size(); ++k) {
+        const std::u16string_view value = row[k].view();
+        scanned.fields[k] = value.substr(0, value.find(u'\0'));
+    }
+    return scanned;
+}
+
 // "   var monthNames = [...];": the comma-separated names, trimmed; an empty name is left out, but
 // every name after the first is written with its leading comma, so positions match month numbers
 // as long as no name is empty.
@@ -250,8 +264,14 @@ void writeLocalEventsDeclaration(LineWriter& js, const CBrindleExtension& s, std
         writeEventsDeclaration(js, records, separator, following);
         return;
     }
-    ReadAccessTable(s.m_strFileName, s.m_strTable, records);
-    writeEventsDeclaration(js, records, u';', following);
+    // Each value of a row keeps its own field, so a ';' inside a value moves nothing.
+    std::vector<AccessRow> rows;
+    ReadAccessRows(s.m_strFileName, s.m_strTable, rows);
+    CString& text = js.text();
+    text += kEventsOpen;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        writeEventObject(text, accessRowFields(rows[i]), i + 1 == rows.size());
+    text += kEventsClose;
 }
 
 void writeEventsSource(LineWriter& js, const CBrindleExtension& s, std::size_t following)
