@@ -80,11 +80,12 @@ test('an Access project shows the rows of its table, each value in its own field
   assert.equal(rows[5].description.length, 11200);
 });
 
-test('a table that cannot be read shows the error on stderr and publishes an empty list', async () => {
+test('a table that cannot be read is one warning on stderr and publishes an empty list', async () => {
   const { page, stderr } = publish('missing-table', {
     m_nDataSource: 3, m_strFileName: eventsDatabase, m_strTable: 'Nope',
   });
-  assert.match(stderr, /warning: Couldn't parse SQL/);
+  assert.match(stderr, /^brindle: warning: object 1: the table 'Nope' of the Access database .* cannot be read \(the driver says: Couldn't parse SQL\)/);
+  assert.equal(stderr.trim().split('\n').length, 1, stderr);
   assert.deepEqual(await show(page), []);
 });
 
