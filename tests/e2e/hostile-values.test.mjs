@@ -17,7 +17,8 @@ let mariadb;
 let php;
 let docroot;
 
-const database = { database: 'calendar', table: 'events', user: 'docket', password: 'docket-password' };
+// The password holds the host's element-id placeholder, which must reach PHP unchanged.
+const database = { database: 'calendar', table: 'events', user: 'docket', password: 'docket-$ID$-password' };
 
 before(async () => {
   docroot = makeTempDir();
@@ -61,6 +62,6 @@ for (const [name, file, settings, events] of sources) {
     assert.deepEqual(report.errors, []);
     assert.equal(await page.evaluate(() => window.__injected ?? null), null);
     assert.doesNotMatch(report.source, /php ran|Warning|Notice|Deprecated|Fatal/);
-    assert.doesNotMatch(report.source, new RegExp(database.password));
+    assert.ok(!report.source.includes(database.password), 'the page shows the password');
   });
 }

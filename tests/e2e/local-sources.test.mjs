@@ -74,8 +74,9 @@ test('an Access project shows the rows of its table, split at semicolons', async
   assert.equal(rows[1].description, '');
   assert.equal(rows[1].badgeColor, 'rgb(0, 255, 0)');
   assert.equal(rows[2].description, 'Ends in a semicolon');
-  // The ';' inside the title moved everything after it by one field.
-  assert.equal(rows[3].date, ' Invalid Date');
+  // The ';' inside the title moved everything after it by one field; the date that is not one
+  // shows as it stands.
+  assert.equal(rows[3].date, '  paper');
   assert.equal(rows[5].description.length, 11200);
 });
 
