@@ -154,12 +154,13 @@ private:
             event.fieldCount != 8)
             add(place, "", "", "the record has " + std::to_string(event.fieldCount) + " field" +
                                    (event.fieldCount == 1 ? "" : "s") + ", not eight");
-        // Access rows lose their empty trailing values; only a surplus shows a shifted row.
-        if (place.kind == PlaceKind::Row && event.fieldCount > 8)
-            add(place, "", "", "the row has " + std::to_string(event.fieldCount) +
-                                   " fields, not eight: a value holds ';', which shifts the later fields");
-
         const EventValues& v = event.values;
+        // Access rows lose their empty trailing values and may carry further columns, so their
+        // field count says little; a ';' in a value shows as a date one field too far on.
+        if (place.kind == PlaceKind::Row && event.fieldCount > 8 && !ParsePageDate(v[1]) && ParsePageDate(v[2])) {
+            add(place, "", "", "a value before the date holds ';', which ends its field and shifts the later fields");
+            return;
+        }
         if (trimmed(v[0]).empty())
             add(place, kFieldNames[0], v[0], "the title is empty");
         if (v[1].empty())
