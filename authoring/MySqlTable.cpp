@@ -2,7 +2,6 @@
 
 #include <mysql.h>
 
-#include <charconv>
 #include <memory>
 
 namespace {
@@ -40,18 +39,7 @@ std::string MySqlQuery(const SourceSettings& settings)
 MySqlRows ReadMySqlTable(const SourceSettings& settings)
 {
     MySqlRows result;
-    std::string host = settings.mySqlServer;
-    unsigned port = 0;
-    if (const std::size_t colon = host.rfind(':'); colon != std::string::npos && host.find(':') == colon) {
-        const std::string digits = host.substr(colon + 1);
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-            result.error = "the server '" + host + "' has no valid port";
-            return result;
-        }
-        host.resize(colon);
-    }
-
+    const std::string& host = settings.mySqlServer;
     const std::unique_ptr<MYSQL, MySqlDeleter> db(mysql_init(nullptr));
     if (!db) {
         result.error = "the MariaDB client library cannot be initialised";
@@ -62,7 +50,7 @@ MySqlRows ReadMySqlTable(const SourceSettings& settings)
     mysql_options(db.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
     // As PHP's mysqli_connect does: an empty host is the local server.
     if (!mysql_real_connect(db.get(), host.empty() ? nullptr : host.c_str(), settings.mySqlUsername.c_str(),
-                            settings.mySqlPassword.c_str(), nullptr, port, nullptr, 0) ||
+                            settings.mySqlPassword.c_str(), nullptr, 0, nullptr, 0) ||
         mysql_select_db(db.get(), settings.mySqlDatabase.c_str()) != 0) {
         result.error = mysql_error(db.get());
         return result;

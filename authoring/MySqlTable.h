@@ -15,8 +15,8 @@ struct MySqlRows {
     std::optional<std::string> error;
 };
 
-// The server is m_strMySqlServer, "host" or "host:port"; without a port the client library's
-// default applies (MYSQL_TCP_PORT, else 3306).
+// The server is m_strMySqlServer, a host name as PHP's mysqli_connect takes it; the port is the
+// client library's default (MYSQL_TCP_PORT, else 3306), as the page's is PHP's default port.
 MySqlRows ReadMySqlTable(const SourceSettings& settings);
 
 // The query text: SELECT * FROM `table`, and " WHERE " and the filter when there is one.
