@@ -147,8 +147,17 @@ private:
                 "the first line looks like a header of column names; it becomes an event");
             return;
         }
-        for (const std::string& key : event.missingKeys)
-            add(place, key, "", "the object has no key '" + key + "', so the page shows nothing for it");
+        if (!event.missingKeys.empty()) {
+            std::string keys;
+            for (const std::string& key : event.missingKeys)
+                keys += (keys.empty() ? "'" : ", '") + key + "'";
+            std::string fields;
+            for (const std::string& key : event.missingKeys)
+                fields += (fields.empty() ? "" : ",") + key;
+            add(place, fields, "", std::string(event.missingKeys.size() == 1 ? "the object has no key " : "the object has no keys ") +
+                                       keys + ", so the page shows nothing for " +
+                                       (event.missingKeys.size() == 1 ? "it" : "them"));
+        }
 
         if ((place.kind == PlaceKind::Line || place.kind == PlaceKind::ListIndex) &&
             event.fieldCount != 8)

@@ -62,7 +62,8 @@ std::vector<int> keptLineNumbers(const std::string& path)
     bool content = false;
     const auto blank = [](unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
     const std::size_t step = utf16 ? 2 : 1;
-    for (std::size_t i = utf16 ? 2 : 0; i + step <= bytes.size(); i += step) {
+    // The reader keeps the byte-order mark as the first line's first character, so it counts.
+    for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
         const unsigned c = utf16 ? static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)
                                  : static_cast<unsigned char>(bytes[i]);
         if (c == 0)

@@ -8,6 +8,7 @@
 #include "host/HostError.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 
@@ -73,10 +74,30 @@ std::vector<ObjectFindings> checkAll(const CProject& project, const std::string&
     return all;
 }
 
+// Values come from files and servers the author does not control: control characters are shown as
+// escapes, so none can reach the terminal as a command of its own.
+std::string printable(const std::string& text)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c1 ? static_cast<unsigned char>(text[++i]) : c);
+            shown += escape;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
 std::string findingLine(const std::string& projectPath, const ObjectFindings& object, const Finding& finding)
 {
-    return projectPath + ": object " + std::to_string(object.id) + " (" + DataSourceName(object.dataSource) +
-           "), " + FormatFinding(finding);
+    return printable(projectPath + ": object " + std::to_string(object.id) + " (" + DataSourceName(object.dataSource) +
+                     "), " + FormatFinding(finding));
 }
 
 void appendJsonString(std::string& out, const std::string& text)
@@ -171,19 +192,33 @@ FileKind kindOf(const std::string& file, const std::string& bytes)
     throw UsageError(file + ": cannot tell whether it is an iCalendar (.ics), CSV (.csv) or JSON (.json) file");
 }
 
-std::vector<EventValues> eventsOf(const SourceReading& reading, const std::string& file, std::ostream& err)
+std::vector<EventValues> eventsOf(const SourceReading& reading, const std::string& file)
 {
     if (reading.error)
         throw HostError(file + ": " + *reading.error);
     std::vector<EventValues> events;
     for (const SourcedEvent& event : reading.events) {
-        if (event.notAnObject) {
-            err << "brindle: warning: " << file << ": " << DescribePlace(event.place) << ": not an event object; left out\n";
+        // The checker has named it already.
+        if (event.notAnObject)
             continue;
-        }
         events.push_back(event.values);
     }
     return events;
+}
+
+// What the checker finds in a file being imported: the events arrive as they are, and the author
+// learns what the page will not show as meant.
+void warnAboutFile(SourceReading reading, const std::string& file, std::ostream& err)
+{
+    if (reading.error)
+        return;
+    // Each event becomes a whole record of eight fields, so missing fields and keys do not matter.
+    for (SourcedEvent& event : reading.events) {
+        event.fieldCount = 8;
+        event.missingKeys.clear();
+    }
+    for (const Finding& finding : CheckReading(reading, SourceSettings{}))
+        err << "brindle: warning: " << printable(file + ": " + FormatFinding(finding)) << "\n";
 }
 
 }  // namespace
@@ -224,24 +259,29 @@ int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, std:
         if (calendar.error)
             throw HostError(request.file + ": " + *calendar.error);
         for (const std::string& warning : calendar.warnings)
-            err << "brindle: warning: " << request.file << ": " << warning << "\n";
+            err << "brindle: warning: " << printable(request.file + ": " + warning) << "\n";
         events = std::move(calendar.events);
         break;
     }
     case FileKind::Csv: {
-        const SourceReading reading = ReadCsvFileEvents(request.file, textOf(record, "m_strSeparator"));
-        events = eventsOf(reading, request.file, err);
+        SourceReading reading = ReadCsvFileEvents(request.file, textOf(record, "m_strSeparator"));
         // A header line is nobody's event.
-        if (!events.empty() && LooksLikeHeader(events.front())) {
+        if (!reading.events.empty() && LooksLikeHeader(reading.events.front().values)) {
             err << "brindle: warning: " << request.file << ": line " << reading.events.front().place.number
                 << " looks like a header of column names; left out\n";
-            events.erase(events.begin());
+            reading.events.erase(reading.events.begin());
+            reading.lines.erase(reading.lines.begin());
         }
+        warnAboutFile(reading, request.file, err);
+        events = eventsOf(reading, request.file);
         break;
     }
-    case FileKind::Json:
-        events = eventsOf(ReadJsonEvents(bytes), request.file, err);
+    case FileKind::Json: {
+        const SourceReading reading = ReadJsonEvents(bytes);
+        warnAboutFile(reading, request.file, err);
+        events = eventsOf(reading, request.file);
         break;
+    }
     }
 
     std::vector<CString>& list = item(record, "m_arrEvents").list;
@@ -251,8 +291,11 @@ int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, std:
         std::string warning;
         list.push_back(CString::FromUtf8(ToListRecord(events[i], &warning)));
         if (!warning.empty())
-            err << "brindle: warning: " << request.file << ": event " << i + 1 << " '" << events[i][0] << "': " << warning << "\n";
+            err << "brindle: warning: " << printable(request.file + ": event " + std::to_string(i + 1) + " '" + events[i][0] + "': " + warning) << "\n";
     }
+    if (record.DataSource() != kInternalList && !events.empty())
+        err << "brindle: warning: the page shows the internal list only with m_nDataSource=5 (it is "
+            << record.DataSource() << ")\n";
     return static_cast<int>(events.size());
 }
 
@@ -264,7 +307,7 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
         throw HostError("the events cannot be read: " + *reading.error);
     const CalendarExport calendar = ExportCalendar(reading.events);
     for (const std::string& warning : calendar.warnings)
-        err << "brindle: warning: " << warning << "\n";
+        err << "brindle: warning: " << printable(warning) << "\n";
     WriteFileAtomically(output, calendar.text);
     return calendar.written;
 }

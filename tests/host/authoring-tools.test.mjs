@@ -198,6 +198,18 @@ describe('publish, import and export', () => {
     assert.deepEqual(await events(again), await events(project));
   });
 
+  test('set --help names every setting that show prints, with its kind', async () => {
+    const project = await newProject(makeTempDir('brindle-help-'));
+    const names = [...new Set((await brindleOk(['show', project])).stdout.split('\n')
+      .filter(Boolean).map((line) => line.split('=')[0].replace(/\[.*$/, '')))];
+    const help = (await brindleOk(['set', '--help'])).stdout;
+    for (const name of names) {
+      assert.match(help, new RegExp(`^  ${name.replace(/[[\]]/g, '\\$&')} +(integer|colour|text|text list|text map)\\b`, 'm'), name);
+    }
+    assert.match(help, /^  m_crText +colour, #RRGGBB$/m);
+    assert.match(help, /^  m_arrEvents +text list/m);
+  });
+
   test('mistakes on the command line are usage errors', async () => {
     const folder = makeTempDir('brindle-usage-');
     const project = await newProject(folder);
