@@ -197,14 +197,9 @@ std::optional<std::string> CssColorName(std::string_view hex)
 
 bool IsCssColor(std::string_view text)
 {
-    static const std::regex hex("#([0-9a-fA-F]{3,4}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})");
-    // Numbers with an optional unit, separated by commas or blanks, with an optional "/ alpha".
-    static const std::regex function(
-        "(rgba?|hsla?)\\(\\s*[-+]?[0-9.]+(deg|%)?(\\s*[, ]\\s*[-+]?[0-9.]+%?){2}"
-        "(\\s*[,/]\\s*[0-9.]+%?)?\\s*\\)",
-        std::regex::icase);
-    const std::string value(text);
-    if (std::regex_match(value, hex) || std::regex_match(value, function))
+    // The page lets only these forms into the badge's style: #rgb, #rrggbb or a colour's name.
+    static const std::regex hex("#([0-9a-fA-F]{3}|[0-9a-fA-F]{6})");
+    if (std::regex_match(std::string(text), hex))
         return true;
     const std::string word = lower(text);
     return word == "transparent" || word == "currentcolor" || CssNamedColorHex(word).has_value();

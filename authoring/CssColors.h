@@ -12,7 +12,7 @@ std::optional<std::string> CssNamedColorHex(std::string_view name);
 // The CSS name of an "#RRGGBB" colour, when one names exactly that colour.
 std::optional<std::string> CssColorName(std::string_view hex);
 
-// True for what a browser takes as a colour in "background-color:": a hexadecimal colour of
-// 3, 4, 6 or 8 digits, a named colour, "transparent", "currentcolor", or an rgb()/rgba()/hsl()/
-// hsla() function of numbers.
+// True for a colour that the page puts on the badge: "#rgb" or "#rrggbb" in hexadecimal digits,
+// a CSS colour name, "transparent" or "currentcolor". Other CSS forms (rgb(), four or eight hex
+// digits) are not let into the page's style attribute.
 bool IsCssColor(std::string_view text);

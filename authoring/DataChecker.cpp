@@ -181,7 +181,7 @@ private:
         if (v[2].empty() && !v[4].empty())
             add(place, kFieldNames[4], v[4], "there is an end time but no start time, so the time shows as ' - " + v[4] + "'");
         if (!v[5].empty() && !IsCssColor(v[5]))
-            add(place, kFieldNames[5], v[5], "the colour '" + v[5] + "' is no CSS colour; write it as #RRGGBB");
+            add(place, kFieldNames[5], v[5], "the colour '" + v[5] + "' is no colour the badge takes; write it as #RRGGBB");
         checkLink(place, v[6]);
     }
 

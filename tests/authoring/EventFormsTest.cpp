@@ -52,10 +52,11 @@ TEST(PageTime, WritesTheSampleEventsForm)
 
 TEST(CssColor, TellsColoursFromOtherText)
 {
-    for (const char* colour : {"#FF0000", "#f00", "#FF000080", "red", "RebeccaPurple", "transparent",
-                               "rgb(255, 0, 0)", "rgba(255 0 0 / 50%)", "hsl(120deg, 50%, 50%)"})
+    for (const char* colour : {"#FF0000", "#f00", "red", "RebeccaPurple", "transparent"})
         EXPECT_TRUE(IsCssColor(colour)) << colour;
-    for (const char* text : {"#FF000", "FF0000", "reddish", "#GG0000", "red;", "rgb(1,2)", "url(x)", "red blue"})
+    // The page keeps the badge's style to hexadecimal colours and names.
+    for (const char* text : {"#FF000", "#FF00", "#FF000080", "FF0000", "reddish", "#GG0000", "red;", "rgb(255, 0, 0)",
+                             "url(x)", "red blue"})
         EXPECT_FALSE(IsCssColor(text)) << text;
     EXPECT_EQ(CssNamedColorHex("Turquoise"), "#40E0D0");
     EXPECT_EQ(CssColorName("#40e0d0"), "turquoise");
