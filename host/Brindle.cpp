@@ -229,6 +229,68 @@ int runPublish(const Arguments& args, std::ostream& out)
     return 0;
 }
 
+std::pair<int, int> parseSize(const std::string& text)
+{
+    const std::size_t x = text.find('x');
+    int width = 0;
+    int height = 0;
+    const auto number = [](std::string_view part, int& value) {
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        return !part.empty() && error == std::errc() && end == part.data() + part.size() && value > 0 &&
+               value <= 10000;
+    };
+    if (x == std::string::npos || !number(std::string_view(text).substr(0, x), width) ||
+        !number(std::string_view(text).substr(x + 1), height))
+        throw UsageError("size '" + text + "' is not WIDTHxHEIGHT (1 to 10000 pixels each)");
+    return {width, height};
+}
+
+int runDraw(const Arguments& args, std::ostream&)
+{
+    requireCount(args, 1, "project file");
+    if (!args.output)
+        throw UsageError("missing -o PNG");
+    const auto [width, height] = args.size ? parseSize(*args.size) : std::pair{kDefaultDrawWidth, kDefaultDrawHeight};
+    const std::string& path = args.positional[0];
+    const CProject project = openProject(path);
+    auto object = onProject(path, [&] { return OpenObject(library(), project, firstObject(project, path)); });
+
+    CDC dc;
+    CBitmap canvas;
+    if (!dc.CreateCompatibleDC(nullptr) || !canvas.CreateCompatibleBitmap(&dc, width, height))
+        throw HostError("cannot make a canvas of " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
+    CBitmap* previous = dc.SelectObject(&canvas);
+    RECT rect{0, 0, width, height};
+    dc.FillSolidRect(&rect, RGB(255, 255, 255));
+    object->Move(&rect);
+    object->Draw(dc.GetSafeHdc(), &rect);
+    dc.SelectObject(previous);
+    if (!SaveBitmapFile(canvas, CString::FromUtf8(*args.output)))
+        throw HostError(*args.output + ": cannot write the picture");
+    return 0;
+}
+
+int runInfo(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 0, "");
+    CExtensionLibrary& lib = library();
+    auto object = lib.CreateObject();
+    out << "toolbar-text=" << lib.ToolbarText().ToUtf8() << "\n";
+    out << "description=" << lib.Description().ToUtf8() << "\n";
+    out << "version=" << object->GetVersion() << "\n";
+    if (args.bitmap) {
+        HBITMAP bitmap = lib.ToolbarBitmap();
+        if (!bitmap)
+            throw HostError("the module has no toolbar bitmap");
+        const bool saved = SaveBitmapFile(bitmap, CString::FromUtf8(*args.bitmap));
+        DeleteObject(bitmap);
+        if (!saved)
+            throw HostError(*args.bitmap + ": cannot write the picture");
+    }
+    return 0;
+}
+
+// The author's tools; the work is done in AuthoringCommands and ServeCommand.
 int runCheck(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 1, "project file");
@@ -290,67 +352,6 @@ int runServe(const Arguments& args, std::ostream& out)
     const std::string& path = args.positional[0];
     const CProject project = openProject(path);
     return onProject(path, [&] { return ServeProject(library(), project, path, port, out, *g_warnings); });
-}
-
-std::pair<int, int> parseSize(const std::string& text)
-{
-    const std::size_t x = text.find('x');
-    int width = 0;
-    int height = 0;
-    const auto number = [](std::string_view part, int& value) {
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        return !part.empty() && error == std::errc() && end == part.data() + part.size() && value > 0 &&
-               value <= 10000;
-    };
-    if (x == std::string::npos || !number(std::string_view(text).substr(0, x), width) ||
-        !number(std::string_view(text).substr(x + 1), height))
-        throw UsageError("size '" + text + "' is not WIDTHxHEIGHT (1 to 10000 pixels each)");
-    return {width, height};
-}
-
-int runDraw(const Arguments& args, std::ostream&)
-{
-    requireCount(args, 1, "project file");
-    if (!args.output)
-        throw UsageError("missing -o PNG");
-    const auto [width, height] = args.size ? parseSize(*args.size) : std::pair{kDefaultDrawWidth, kDefaultDrawHeight};
-    const std::string& path = args.positional[0];
-    const CProject project = openProject(path);
-    auto object = onProject(path, [&] { return OpenObject(library(), project, firstObject(project, path)); });
-
-    CDC dc;
-    CBitmap canvas;
-    if (!dc.CreateCompatibleDC(nullptr) || !canvas.CreateCompatibleBitmap(&dc, width, height))
-        throw HostError("cannot make a canvas of " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
-    CBitmap* previous = dc.SelectObject(&canvas);
-    RECT rect{0, 0, width, height};
-    dc.FillSolidRect(&rect, RGB(255, 255, 255));
-    object->Move(&rect);
-    object->Draw(dc.GetSafeHdc(), &rect);
-    dc.SelectObject(previous);
-    if (!SaveBitmapFile(canvas, CString::FromUtf8(*args.output)))
-        throw HostError(*args.output + ": cannot write the picture");
-    return 0;
-}
-
-int runInfo(const Arguments& args, std::ostream& out)
-{
-    requireCount(args, 0, "");
-    CExtensionLibrary& lib = library();
-    auto object = lib.CreateObject();
-    out << "toolbar-text=" << lib.ToolbarText().ToUtf8() << "\n";
-    out << "description=" << lib.Description().ToUtf8() << "\n";
-    out << "version=" << object->GetVersion() << "\n";
-    if (args.bitmap) {
-        HBITMAP bitmap = lib.ToolbarBitmap();
-        if (!bitmap)
-            throw HostError("the module has no toolbar bitmap");
-        const bool saved = SaveBitmapFile(bitmap, CString::FromUtf8(*args.bitmap));
-        DeleteObject(bitmap);
-        if (!saved)
-            throw HostError(*args.bitmap + ": cannot write the picture");
-    }
-    return 0;
 }
 
 const std::vector<Command>& commands()
