@@ -2,6 +2,7 @@
 
 #include "authoring/CssColors.h"
 #include "authoring/EventForms.h"
+#include "authoring/OnlineFetch.h"
 #include "core/SiteStructure.h"
 
 #include <algorithm>
@@ -94,7 +95,9 @@ public:
     std::vector<Finding> Run()
     {
         if (m_reading.error)
-            add({}, "", "", "the source cannot be read: " + *m_reading.error);
+            add({}, "", "", m_reading.error->find(kServerPathReason) != std::string::npos
+                                ? "the source cannot be checked from here: " + *m_reading.error
+                                : "the source cannot be read: " + *m_reading.error);
         for (const std::string& column : m_reading.missingColumns)
             add({}, "", column, "the table has no column '" + column + "', so the page leaves that field empty");
         checkSeparator();

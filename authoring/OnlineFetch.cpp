@@ -44,7 +44,7 @@ FetchResult FetchUrl(const std::string& url)
     // PHP also opens paths on the web server; what they hold cannot be seen from here.
     const std::size_t colon = url.find(':');
     if (colon == std::string::npos || url.find_first_of("/?#") < colon)
-        return {{}, "the address is a path on the web server, not an http or https address; it cannot be checked from here"};
+        return {{}, std::string(kServerPathReason)};
 
     const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)

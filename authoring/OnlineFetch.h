@@ -10,4 +10,7 @@ struct FetchResult {
     std::optional<std::string> error;  // set when nothing usable arrived
 };
 
+// The reason FetchUrl gives for an address that is a path on the web server.
+inline constexpr const char* kServerPathReason = "the address is a path on the web server, not an http or https address";
+
 FetchResult FetchUrl(const std::string& url);

@@ -81,7 +81,7 @@ public:
     // The signal that arrived within the wait, or 0.
     int Wait(std::chrono::milliseconds wait) const
     {
-        const timespec timeout{0, static_cast<long>(wait.count()) * 1000000L};
+        const timespec timeout{static_cast<time_t>(wait.count() / 1000), static_cast<long>(wait.count() % 1000) * 1000000L};
         const int signal = sigtimedwait(&m_set, nullptr, &timeout);
         return signal > 0 ? signal : 0;
     }
@@ -146,7 +146,12 @@ public:
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setsigdefault(&attributes, &held);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        const int error = posix_spawnp(&m_pid, "php", nullptr, &attributes, argv.data(), envp.data());
+        // PHP opens relative paths from the page's folder, as on a web server.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+        const int error = posix_spawnp(&m_pid, "php", &actions, &attributes, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         if (error != 0)
             throw HostError(std::string("cannot start php: ") + std::strerror(error) + " (tools/install-deps installs php-cli)");

@@ -122,6 +122,14 @@ TEST(DataChecker, SaysWhyASourceCannotBeRead)
         EXPECT_NE(findings[0].message.find("cannot be read"), std::string::npos) << findings[0].message;
         EXPECT_NE(findings[0].message.find(c.reason), std::string::npos) << c.name << ": " << findings[0].message;
     }
+    SourceSettings serverPath;
+    serverPath.dataSource = kOnlineCsv;
+    serverPath.url = "data/events.csv";
+    const std::vector<Finding> unchecked = CheckEventList(serverPath);
+    ASSERT_EQ(unchecked.size(), 1u);
+    EXPECT_NE(unchecked[0].message.find("cannot be checked from here: data/events.csv: the address is a path on the web server"),
+              std::string::npos) << unchecked[0].message;
+
     const SourceReading notAnArray = ReadJsonEvents("{\"title\": \"x\"}");
     ASSERT_TRUE(notAnArray.error);
     EXPECT_NE(notAnArray.error->find("no JSON array"), std::string::npos);
