@@ -15,6 +15,8 @@ namespace {
 // A rule that never ends is cut off at the window; this bounds a rule whose every step falls
 // before the window, too.
 constexpr int kMaxSteps = 200000;
+// A page shows a few thousand rows well; a rule that gives more in the window is cut here.
+constexpr std::size_t kMaxInstances = 10000;
 
 struct ComponentDeleter {
     void operator()(icalcomponent* component) const { icalcomponent_free(component); }
@@ -140,7 +142,8 @@ std::string urlOf(icalcomponent* event)
 class Importer {
 public:
     Importer(icalcomponent* calendar, const ImportWindow& window)
-        : m_calendar(calendar), m_clock(calendar), m_from(dayNumber(window.from)), m_to(dayNumber(window.to))
+        : m_calendar(calendar), m_clock(calendar), m_fromDate(window.from), m_from(dayNumber(window.from)),
+          m_to(dayNumber(window.to))
     {
     }
 
@@ -230,21 +233,44 @@ private:
         std::vector<icaltimetype> starts;
         for (icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); rule;
              rule = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-            icalrecur_iterator* steps = icalrecur_iterator_new(icalproperty_get_rrule(rule), start);
+            const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+            icalrecur_iterator* steps = icalrecur_iterator_new(recurrence, start);
             if (!steps) {
                 warnings.push_back(where + ": its RRULE cannot be read; only the first instance is taken");
                 starts.push_back(start);
                 continue;
             }
-            for (int step = 0; step < kMaxSteps; ++step) {
+            // A rule without COUNT can start at the window (a day early, for the zones between).
+            if (recurrence.count == 0) {
+                icaltimetype first = start;
+                first.year = m_fromDate.year;
+                first.month = m_fromDate.month;
+                first.day = m_fromDate.day;
+                icaltime_adjust(&first, -1, 0, 0, 0);
+                if (icaltime_compare(first, start) > 0)
+                    icalrecur_iterator_set_start(steps, first);
+            }
+            std::size_t taken = 0;
+            int step = 0;
+            for (; step < kMaxSteps; ++step) {
                 icaltimetype next = icalrecur_iterator_next(steps);
                 if (!isNull(next) && !next.zone && !next.is_date)
                     next.zone = start.zone;
                 if (isNull(next) || dayNumber(dateOf(m_clock.local(next))) > m_to)
                     break;
-                if (inWindow(next))
-                    starts.push_back(next);
+                if (!inWindow(next))
+                    continue;
+                if (++taken > kMaxInstances) {
+                    warnings.push_back(where + ": its rule gives more than " + std::to_string(kMaxInstances) +
+                                       " instances in the window; the first " + std::to_string(kMaxInstances) +
+                                       " are taken");
+                    break;
+                }
+                starts.push_back(next);
             }
+            if (step == kMaxSteps)
+                warnings.push_back(where + ": its rule takes too many steps to reach the window's end; the "
+                                           "instances up to there are taken");
             icalrecur_iterator_free(steps);
         }
         for (icalproperty* rdate = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); rdate;
@@ -260,20 +286,20 @@ private:
         for (icalproperty* exdate = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); exdate;
              exdate = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
             excluded.push_back(withZoneOf(m_calendar, exdate, icalproperty_get_exdate(exdate)));
+        const auto before = [](const icaltimetype& a, const icaltimetype& b) { return icaltime_compare(a, b) < 0; };
+        const auto same = [](const icaltimetype& a, const icaltimetype& b) { return icaltime_compare(a, b) == 0; };
+        std::sort(starts.begin(), starts.end(), before);
+        starts.erase(std::unique(starts.begin(), starts.end(), same), starts.end());
         std::vector<icaltimetype> kept;
         for (const icaltimetype& instance : starts) {
             const bool gone = std::any_of(excluded.begin(), excluded.end(), [&](const icaltimetype& ex) {
                 if (ex.is_date || instance.is_date)
                     return dayNumber(dateOf(m_clock.local(ex))) == dayNumber(dateOf(m_clock.local(instance)));
-                return icaltime_compare(ex, instance) == 0;
+                return same(ex, instance);
             });
-            const bool twice = std::any_of(kept.begin(), kept.end(),
-                                           [&](const icaltimetype& k) { return icaltime_compare(k, instance) == 0; });
-            if (!gone && !twice)
+            if (!gone)
                 kept.push_back(instance);
         }
-        std::sort(kept.begin(), kept.end(),
-                  [](const icaltimetype& a, const icaltimetype& b) { return icaltime_compare(a, b) < 0; });
         return kept;
     }
 
@@ -315,6 +341,7 @@ private:
 
     icalcomponent* m_calendar;
     Clock m_clock;
+    CalendarDate m_fromDate;
     int m_from;
     int m_to;
     std::set<std::string> m_overridden;

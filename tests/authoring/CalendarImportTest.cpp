@@ -116,6 +116,28 @@ TEST(CalendarImport, AnEndlessRuleStopsAtTheWindow)
     EXPECT_EQ(dates, (std::vector<std::string>{"2024-01-01", "2024-01-08", "2024-01-15", "2024-01-22", "2024-01-29"}));
 }
 
+TEST(CalendarImport, ARuleFromLongAgoReachesTheWindowAndAFloodIsCut)
+{
+    // Every day since 1990: the window of January 2025 still gets its 31 days.
+    const CalendarImport daily = ImportCalendar(
+        calendarOf({"BEGIN:VEVENT", "UID:d", "DTSTAMP:20240101T000000Z", "DTSTART:19900101T080000",
+                    "RRULE:FREQ=DAILY", "SUMMARY:Bells", "END:VEVENT"}),
+        window("2025-01-01", "2025-01-31"));
+    ASSERT_EQ(daily.events.size(), 31u);
+    EXPECT_EQ(daily.events.front()[1], "2025-01-01");
+    EXPECT_EQ(daily.events.back()[1], "2025-01-31");
+    EXPECT_TRUE(daily.warnings.empty());
+
+    // Every minute for a year would be half a million rows.
+    const CalendarImport minutely = ImportCalendar(
+        calendarOf({"BEGIN:VEVENT", "UID:m", "DTSTAMP:20240101T000000Z", "DTSTART:20250101T000000",
+                    "RRULE:FREQ=MINUTELY", "SUMMARY:Tick", "END:VEVENT"}),
+        window("2025-01-01", "2025-12-31"));
+    EXPECT_EQ(minutely.events.size(), 10000u);
+    ASSERT_EQ(minutely.warnings.size(), 1u);
+    EXPECT_NE(minutely.warnings[0].find("more than 10000 instances"), std::string::npos) << minutely.warnings[0];
+}
+
 TEST(CalendarImport, ReportsWhatItCannotTake)
 {
     EXPECT_TRUE(ImportCalendar("this is no calendar", window("2024-01-01", "2024-12-31")).error);
