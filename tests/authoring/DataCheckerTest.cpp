@@ -1,6 +1,7 @@
 // The data checker over one small file per local source: what it reports, and where.
 
 #include "authoring/DataChecker.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,23 @@ TEST(DataChecker, MessagesNameTheValueAndWhatToDo)
         << separator;
     // With the right separator the same file is clean.
     EXPECT_TRUE(CheckEventList(localCsv("commas.csv", ",")).empty());
+}
+
+TEST(DataChecker, LineNumbersAreTheFilesOwnInBothEncodings)
+{
+    // Blank lines and lines of blanks are skipped by the reader but still count as lines.
+    const std::string text = "Good;2024-05-01;;;;;;\r\n\r\n   \t\r\nBad;2024/05/02;;;;;;\r\nGood;2024-05-03;;;;;;";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : text) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const test_support::TemporaryFolder folder("docket-check");
+    for (const auto& [name, bytes] : {std::pair{"ansi.csv", text}, std::pair{"utf16.csv", utf16}}) {
+        std::ofstream(folder.path() / name, std::ios::binary) << bytes;
+        SourceSettings settings = localCsv((folder.path() / name).string(), ";");
+        EXPECT_EQ(placesOf(CheckEventList(settings)), (std::vector<std::string>{"line 4 date"})) << name;
+    }
 }
 
 TEST(DataChecker, KeepsTheLinksThePageKeeps)
