@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <regex>
 
 namespace {
 
@@ -198,9 +197,11 @@ std::optional<std::string> CssColorName(std::string_view hex)
 bool IsCssColor(std::string_view text)
 {
     // The page lets only these forms into the badge's style: #rgb, #rrggbb or a colour's name.
-    static const std::regex hex("#([0-9a-fA-F]{3}|[0-9a-fA-F]{6})");
-    if (std::regex_match(std::string(text), hex))
-        return true;
+    if (!text.empty() && text.front() == '#') {
+        const std::string_view digits = text.substr(1);
+        return (digits.size() == 3 || digits.size() == 6) &&
+               std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); });
+    }
     const std::string word = lower(text);
     return word == "transparent" || word == "currentcolor" || CssNamedColorHex(word).has_value();
 }

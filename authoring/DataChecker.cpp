@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <set>
 
 namespace {
@@ -45,16 +44,23 @@ std::string separatorName(const std::string& separator)
 // before the scheme is read, so "java\tscript:" is a scheme too.
 std::string schemeOf(const std::string& url)
 {
+    if (url.find(':') == std::string::npos)
+        return {};
     std::string compact;
     for (const unsigned char c : url) {
+        if (c == ':')
+            break;
         if (c > 0x20 && c != 0x7F)
             compact += static_cast<char>(c);
     }
-    static const std::regex scheme("^([A-Za-z][A-Za-z0-9+.-]*):");
-    std::smatch match;
-    if (!std::regex_search(compact, match, scheme))
+    // A scheme is a letter, then letters, digits, '+', '-' or '.', then ':'.
+    if (compact.empty() || !std::isalpha(static_cast<unsigned char>(compact[0])))
         return {};
-    return lower(match[1].str());
+    for (const unsigned char c : compact) {
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return {};
+    }
+    return lower(compact);
 }
 
 // The addresses of the site's pages: every "page" node's "url" attribute.

@@ -54,7 +54,9 @@ EventValues splitRecord(const CString& record, char16_t separator)
 std::vector<int> keptLineNumbers(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string bytes = std::move(whole).str();
     const bool utf16 = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                        static_cast<unsigned char>(bytes[1]) == 0xFE;
     std::vector<int> numbers;
@@ -183,14 +185,15 @@ SourceReading readOnlineCsv(const SourceSettings& settings)
         SourcedEvent event;
         event.place = {PlaceKind::Line, row.line};
         event.fieldCount = static_cast<int>(row.fields.size());
+        // PHP's json_encode writes bytes that are not UTF-8 as U+FFFD; so does Qt's decoder.
         for (std::size_t i = 0; i < event.values.size() && i < row.fields.size(); ++i)
-            event.values[i] = row.fields[i];
+            event.values[i] = QString::fromUtf8(row.fields[i].data(), static_cast<qsizetype>(row.fields[i].size())).toStdString();
         reading.events.push_back(std::move(event));
     }
     // The separator check looks at the raw lines: quoted separators count as well.
     std::istringstream in(fetched.body);
     for (std::string line; std::getline(in, line);)
-        reading.lines.push_back(line);
+        reading.lines.push_back(QString::fromStdString(line).toStdString());
     return reading;
 }
 
