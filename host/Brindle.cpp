@@ -219,13 +219,14 @@ int runPublish(const Arguments& args, std::ostream& out)
     if (!args.output)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
-    const CProject project = openProject(path);
-    out << onProject(path, [&] { return PublishProject(library(), project, path, *args.output); }) << "\n";
-    // The page is written; what will not show as meant is reported, and does not stop publishing.
+    CProject project = openProject(path);
+    // What will not show as meant is reported first, while the project is at hand; it does not
+    // stop publishing.
     onProject(path, [&] {
         WarnAboutProject(project, path, *g_warnings);
         return 0;
     });
+    out << onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output); }) << "\n";
     return 0;
 }
 
