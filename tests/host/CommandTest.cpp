@@ -584,12 +584,15 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
         EXPECT_FALSE(fs::exists(out / "data" / "missing.csv"));
     }
 
-    // The same database and table, readable: the events and not a word.
+    // The same database and table, readable: the events, and no word about the source (the
+    // checker's findings about single rows of the fixture are all there is).
     setenv("ODBCSYSINI", odbc.c_str(), 1);
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"}).status, 0);
     const ProgramRun good = RunBrindleProgram({"publish", project, "-o", (folder / "good").string()});
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.err, "");
+    for (const std::string& line : lines(good.err))
+        EXPECT_EQ(line.rfind("brindle: warning: " + project + ": object 1 (MS Access Database (local)), row ", 0), 0u)
+            << line;
     EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
     unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
@@ -611,9 +614,11 @@ TEST_F(Command, PublishingLeavesAPageThatItDidNotWriteAloneUnlessForced)
         ASSERT_EQ(RunBrindleProgram({"set", project, std::string("m_nDataSource=") + c.dataSource}).status, 0);
         const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string()});
         EXPECT_EQ(refused.status, 1) << c.authorsPage;
-        EXPECT_EQ(refused.err, "brindle: " + (out / c.authorsPage).string() +
-                                   ": a page that brindle did not publish is in the way; move it, or publish "
-                                   "with --force to replace it\n");
+        // After the checker's findings about the project (an online source without an address).
+        ASSERT_FALSE(lines(refused.err).empty());
+        EXPECT_EQ(lines(refused.err).back(), "brindle: " + (out / c.authorsPage).string() +
+                                                 ": a page that brindle did not publish is in the way; move it, or "
+                                                 "publish with --force to replace it");
         EXPECT_EQ(ReadFileBytes(out / c.authorsPage), "<p>my own page</p>\n");
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(out))
