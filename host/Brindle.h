@@ -1,5 +1,5 @@
 #pragma once
-// The brindle program's commands: new, show, set, site, breakpoint, publish, draw and info.
+// The brindle program's commands: new, show, set, site, breakpoint, publish, draw, edit and info.
 
 #include <iosfwd>
 #include <string>
