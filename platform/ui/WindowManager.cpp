@@ -649,7 +649,14 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                                             child ? id : 0, child ? nullptr : (IsWindow(parent) ? parent : nullptr),
                                             klass.proc, klass.selfPainted);
     if (windowName) SetWidgetText(w, CString(windowName));
-    w->setGeometry(ControlGeometry(cls, style, QRect(x, y, std::max(cx, 0), std::max(cy, 0))));
+    const QRect geometry = ControlGeometry(cls, style, QRect(x, y, std::max(cx, 0), std::max(cy, 0)));
+    if (!child && (style & WS_CAPTION) == WS_CAPTION) {
+        // A window with a caption is placed by its frame, as SetWindowPos and CenterWindow place it.
+        w->resize(geometry.size());
+        w->move(geometry.topLeft());
+    } else {
+        w->setGeometry(geometry);
+    }
     if (style & WS_DISABLED) w->setEnabled(false);
     AttachCreatingWindow(h);
     CREATESTRUCT cs;
