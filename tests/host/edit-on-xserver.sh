@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# brindle edit on a real X server, driven as a person drives it: xdotool clicks into the fields of
+# the property sheet, types, switches pages and presses OK, Cancel, Return, Escape, Help and the
+# close key of the window manager. brindle show then tells what the project file holds, and cmp
+# that the ways out other than OK left the file byte for byte as it was.
+#
+# Run inside tests/support/with-xserver; BRINDLE names the program, DOCKET_SCREENSHOTS the folder
+# for the pictures of the two pages (the module's Docket.pdf must sit beside the program).
+set -euo pipefail
+
+: "${BRINDLE:?BRINDLE must name the brindle program}"
+: "${DISPLAY:?run under with-xserver}"
+screenshots=${DOCKET_SCREENSHOTS:?DOCKET_SCREENSHOTS must name the screenshot folder}
+here=$(cd "$(dirname "$0")" && pwd)
+shot="$here/../support/x-screenshot"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/edit-on-xserver.XXXXXX")
+editor_pid=""
+cleanup() {
+  [ -n "$editor_pid" ] && kill -TERM "$editor_pid" 2>/dev/null && wait "$editor_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The desktop's opener, replaced by one that writes down what it was asked to open.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" >>"$work/opened"
+SCRIPT
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+sheet=""
+# Starts brindle edit on the project and waits until the sheet is shown and has the focus.
+open_sheet() {
+  "$BRINDLE" edit "$1" >"$work/edit.out" 2>"$work/edit.err" &
+  editor_pid=$!
+  sheet=$(xdotool search --sync --onlyvisible --name '^Docket$' | head -n 1)
+  for _ in $(seq 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$sheet" ] && break
+    sleep 0.05
+  done
+  [ "$(xdotool getactivewindow)" = "$sheet" ] || fail "the sheet never became the active window"
+  eval "$(xdotool getwindowgeometry --shell "$sheet")"
+  sheet_width=$WIDTH
+  sheet_height=$HEIGHT
+}
+
+# Waits for brindle edit to end, as it does when the sheet closes.
+wait_closed() {
+  for _ in $(seq 200); do
+    kill -0 "$editor_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$editor_pid" 2>/dev/null && fail "brindle edit did not end when the sheet closed"
+  local status=0
+  wait "$editor_pid" || status=$?
+  editor_pid=""
+  [ "$status" -eq 0 ] || { cat "$work/edit.err" >&2; fail "brindle edit ended with status $status"; }
+}
+
+# Positions in the sheet's client area, in pixels at 96 dpi: a page sits 11 pixels in from the
+# left and ends 45 pixels above the bottom edge (the buttons' row below it), and the General
+# page, the taller one, is 452 pixels high.
+page_top() { echo $((sheet_height - 45 - 452)); }
+# A control of a page at its dialog-unit rectangle's centre.
+click_control() {  # x y cx cy in dialog units
+  local x=$((11 + ($1 * 6 + $3 * 3) / 4))
+  local y=$(($(page_top) + ($2 * 13 + $4 * 13 / 2) / 8))
+  xdotool mousemove --window "$sheet" "$x" "$y" click 1
+}
+# The sheet's buttons from the right: Help, Cancel, OK, each 75 wide with 6 between them.
+click_button() {
+  local from_right
+  case "$1" in
+    help) from_right=48 ;;
+    cancel) from_right=129 ;;
+    ok) from_right=210 ;;
+  esac
+  xdotool mousemove --window "$sheet" $((sheet_width - from_right)) $((sheet_height - 23)) click 1
+}
+click_tab() {  # 0 General, 1 Style
+  xdotool mousemove --window "$sheet" $((11 + 30 + $1 * 62)) 24 click 1
+}
+# Replaces the text of an edit as a person does: click into it, select all, type.
+type_into() {  # x y cx cy text
+  click_control "$1" "$2" "$3" "$4"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 -- "$5"
+}
+value() { "$BRINDLE" show "$1" | sed -n "s/^$2=//p"; }
+
+# ---- Ways out that change nothing ---------------------------------------------------------------
+"$BRINDLE" new "$work/p.brd"
+cp "$work/p.brd" "$work/original.brd"
+for way in cancel escape closebox; do
+  open_sheet "$work/p.brd"
+  type_into 80 154 242 12 "CHANGED"
+  case "$way" in
+    cancel) click_button cancel ;;
+    escape) xdotool key Escape ;;
+    closebox) xdotool key alt+F4 ;;
+  esac
+  wait_closed
+  cmp -s "$work/p.brd" "$work/original.brd" || fail "$way changed the project file"
+  echo "ok - $way leaves the file as it was"
+done
+
+# ---- OK with edits on both pages, Help on the way ------------------------------------------------
+open_sheet "$work/p.brd"
+type_into 80 154 242 12 "A,B,C,D,E,F,G,H,I,J,K,L"
+sleep 0.2
+"$shot" edit-general-page.png "$screenshots"
+click_button help
+for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.05; done
+[ -s "$work/opened" ] || fail "Help opened nothing"
+grep -qx "$(dirname "$(readlink -f "$BRINDLE")")/Docket.pdf" "$work/opened" || fail "Help opened $(cat "$work/opened")"
+echo "ok - Help opens Docket.pdf beside the module"
+click_tab 1
+sleep 0.3
+type_into 80 124 50 12 "-500"
+type_into 278 52 50 12 "250"
+sleep 0.2
+"$shot" edit-style-page.png "$screenshots"
+click_button ok
+wait_closed
+[ "$(value "$work/p.brd" m_strMonthNames)" = "A,B,C,D,E,F,G,H,I,J,K,L" ] || fail "the month names were not stored"
+[ "$(value "$work/p.brd" m_nBreakpoint)" = "-500" ] || fail "the breakpoint was not stored: $(value "$work/p.brd" m_nBreakpoint)"
+[ "$(value "$work/p.brd" m_nBorderWidth)" = "250" ] || fail "the border width was not stored"
+[ "$(value "$work/p.brd" 'm_mapBreakpointData\[-1\]')" = "10" ] || fail "the breakpoint pair is missing"
+echo "ok - OK stores what was typed on both pages"
+
+# ---- Return is OK; a page that does not validate stays open --------------------------------------
+open_sheet "$work/p.brd"
+click_tab 1
+sleep 0.3
+type_into 278 70 50 12 "round"
+xdotool key Return
+sleep 0.5
+kill -0 "$editor_pid" 2>/dev/null || fail "the sheet closed with a radius that is no integer"
+# The framework's message box over the sheet: Return dismisses it, the radius edit has the focus.
+xdotool key Return
+sleep 0.3
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 5 -- "6"
+xdotool key Return
+wait_closed
+[ "$(value "$work/p.brd" m_nBorderRadius)" = "6" ] || fail "Return did not store the radius"
+echo "ok - Return is OK, and an integer field that holds no integer keeps the sheet open"
