@@ -114,9 +114,9 @@ done
 
 # ---- OK with edits on both pages, Help on the way ------------------------------------------------
 open_sheet "$work/p.brd"
-type_into 80 154 242 12 "A,B,C,D,E,F,G,H,I,J,K,L"
 sleep 0.2
 "$shot" edit-general-page.png "$screenshots"
+type_into 80 154 242 12 "A,B,C,D,E,F,G,H,I,J,K,L"
 click_button help
 for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.05; done
 [ -s "$work/opened" ] || fail "Help opened nothing"
@@ -124,10 +124,9 @@ grep -qx "$(dirname "$(readlink -f "$BRINDLE")")/Docket.pdf" "$work/opened" || f
 echo "ok - Help opens Docket.pdf beside the module"
 click_tab 1
 sleep 0.3
+"$shot" edit-style-page.png "$screenshots"
 type_into 80 124 50 12 "-500"
 type_into 278 52 50 12 "250"
-sleep 0.2
-"$shot" edit-style-page.png "$screenshots"
 click_button ok
 wait_closed
 [ "$(value "$work/p.brd" m_strMonthNames)" = "A,B,C,D,E,F,G,H,I,J,K,L" ] || fail "the month names were not stored"
