@@ -264,12 +264,12 @@ int runDraw(const Arguments& args, std::ostream&)
 int runEdit(const Arguments& args, std::ostream&)
 {
     requireCount(args, 1, "project file");
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        throw HostError("edit needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
     const std::string& path = args.positional[0];
     CProject project = openProject(path);
     PlacedObject& placed = firstObject(project, path);
     auto object = onProject(path, [&] { return OpenObject(library(), project, placed); });
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        throw HostError("edit needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
     // What the object would store untouched: the file changes only when the sheet changed that.
     const std::vector<BYTE> before = StoreObject(*object);
 

@@ -121,10 +121,15 @@ click_button help
 for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.05; done
 [ -s "$work/opened" ] || fail "Help opened nothing"
 grep -qx "$(dirname "$(readlink -f "$BRINDLE")")/Docket.pdf" "$work/opened" || fail "Help opened $(cat "$work/opened")"
-echo "ok - Help opens Docket.pdf beside the module"
+echo "ok - Help on the General page opens Docket.pdf beside the module"
 click_tab 1
 sleep 0.3
 "$shot" edit-style-page.png "$screenshots"
+click_button help
+for _ in $(seq 100); do [ "$(wc -l <"$work/opened")" -ge 2 ] && break; sleep 0.05; done
+[ "$(sort -u "$work/opened" | wc -l)" -eq 1 ] && [ "$(wc -l <"$work/opened")" -eq 2 ] ||
+  fail "Help on the Style page did not open the same document: $(cat "$work/opened")"
+echo "ok - Help on the Style page opens the same document"
 type_into 80 124 50 12 "-500"
 type_into 278 52 50 12 "250"
 click_button ok
