@@ -13,6 +13,7 @@
 #include "sources/TableList.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 namespace {
@@ -66,7 +67,35 @@ const SourceControls kShowMatrix[] = {
     {{IDC_EVENTS, IDC_ADD_EVENT, IDC_EDIT_EVENT, IDC_DELETE_EVENT, IDC_MOVE_UP, IDC_MOVE_DOWN}, {kSourceNone}},
 };
 
-CString colorText(COLORREF color) { return color == kDefaultColorMarker ? CString() : FormatColor(color); }
+// The texts of one row, column by column; the column index is the event field's index.
+using RowTexts = std::array<CString, kColumnCount>;
+
+RowTexts readRow(const CListCtrl& list, int row)
+{
+    RowTexts texts;
+    for (int column = 0; column < kColumnCount; ++column) texts[column] = list.GetItemText(row, column);
+    return texts;
+}
+
+void insertRow(CListCtrl& list, int index, const RowTexts& texts)
+{
+    const int row = list.InsertItem(index, texts[0]);
+    for (int column = 1; column < kColumnCount; ++column) list.SetItemText(row, column, texts[column]);
+}
+
+RowTexts rowFrom(const CEventDialog& dialog)
+{
+    RowTexts texts;
+    texts[kFieldTitle] = dialog.m_strTitle;
+    texts[kFieldDate] = dialog.m_strStartDate;
+    texts[kFieldStartTime] = dialog.m_strStartTime;
+    texts[kFieldEndDate] = dialog.m_strEndDate;
+    texts[kFieldEndTime] = dialog.m_strEndTime;
+    texts[kFieldColor] = dialog.m_crColor == kDefaultColorMarker ? CString() : FormatColor(dialog.m_crColor);
+    texts[kFieldUrl] = dialog.m_strLinkUrl;
+    texts[kFieldDescription] = dialog.m_strDescription;
+    return texts;
+}
 
 }  // namespace
 
@@ -120,10 +149,11 @@ BOOL CGeneralPage::OnInitDialog()
     m_listEvents.SetExtendedStyle(m_listEvents.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
 
     for (int i = 0; i < m_arrEvents.GetSize(); ++i) {
-        const EventFields parts = SplitEventRecord(m_arrEvents[i], u'|');
-        CString fields[kColumnCount];
-        for (int field = 0; field < kColumnCount; ++field) fields[field] = CString(parts[field]);
-        insertRow(m_listEvents.GetItemCount(), fields);
+        // Missing fields give empty cells; fields after the eighth are dropped.
+        const EventFields fields = SplitEventRecord(m_arrEvents[i], u'|');
+        RowTexts texts;
+        std::copy(fields.begin(), fields.end(), texts.begin());
+        insertRow(m_listEvents, m_listEvents.GetItemCount(), texts);
     }
 
     AutoSizeColumns();
@@ -134,13 +164,13 @@ BOOL CGeneralPage::OnInitDialog()
 void CGeneralPage::OnOK()
 {
     m_arrEvents.RemoveAll();
+    // Every row gives exactly eight fields, the hidden end date included; nothing is escaped.
     for (int row = 0; row < m_listEvents.GetItemCount(); ++row) {
-        CString fields[kColumnCount];
-        readRow(row, fields);
-        CString event = fields[0];
-        for (int field = 1; field < kColumnCount; ++field) {
+        const RowTexts texts = readRow(m_listEvents, row);
+        CString event = texts[0];
+        for (int column = 1; column < kColumnCount; ++column) {
             event += u'|';
-            event += fields[field];
+            event += texts[column];
         }
         m_arrEvents.Add(event);
     }
@@ -213,30 +243,27 @@ void CGeneralPage::OnAddEvent()
     dialog.m_pSiteStructure = m_pSiteStructure;
     dialog.m_crColor = kDefaultColorMarker;
     if (dialog.DoModal() != IDOK) return;
-    CString fields[kColumnCount];
-    fieldsFrom(dialog, fields);
-    insertRow(m_listEvents.GetItemCount(), fields);
+    insertRow(m_listEvents, m_listEvents.GetItemCount(), rowFrom(dialog));
 }
 
 void CGeneralPage::OnEditEvent()
 {
     const int row = selectedRow();
     if (row < 0) return;
-    CString fields[kColumnCount];
-    readRow(row, fields);
+    const RowTexts texts = readRow(m_listEvents, row);
     CEventDialog dialog(nullptr);
     dialog.m_pSiteStructure = m_pSiteStructure;
-    dialog.m_strTitle = fields[kFieldTitle];
-    dialog.m_strStartDate = fields[kFieldDate];
-    dialog.m_strStartTime = fields[kFieldStartTime];
-    dialog.m_strEndDate = fields[kFieldEndDate];
-    dialog.m_strEndTime = fields[kFieldEndTime];
-    dialog.m_strLinkUrl = fields[kFieldUrl];
-    dialog.m_strDescription = fields[kFieldDescription];
-    if (!fields[kFieldColor].IsEmpty()) dialog.m_crColor = ParseColor(fields[kFieldColor]);
+    dialog.m_strTitle = texts[kFieldTitle];
+    dialog.m_strStartDate = texts[kFieldDate];
+    dialog.m_strStartTime = texts[kFieldStartTime];
+    dialog.m_strEndDate = texts[kFieldEndDate];
+    dialog.m_strEndTime = texts[kFieldEndTime];
+    dialog.m_strLinkUrl = texts[kFieldUrl];
+    dialog.m_strDescription = texts[kFieldDescription];
+    if (!texts[kFieldColor].IsEmpty()) dialog.m_crColor = ParseColor(texts[kFieldColor]);
     if (dialog.DoModal() != IDOK) return;
-    fieldsFrom(dialog, fields);
-    for (int column = 0; column < kColumnCount; ++column) m_listEvents.SetItemText(row, column, fields[column]);
+    const RowTexts edited = rowFrom(dialog);
+    for (int column = 0; column < kColumnCount; ++column) m_listEvents.SetItemText(row, column, edited[column]);
 }
 
 void CGeneralPage::OnDblclkEventList(NMHDR*, LRESULT* result)
@@ -255,10 +282,9 @@ void CGeneralPage::OnMoveUp()
 {
     const int row = selectedRow();
     if (row <= 0) return;
-    CString fields[kColumnCount];
-    readRow(row, fields);
+    const RowTexts texts = readRow(m_listEvents, row);
     m_listEvents.DeleteItem(row);
-    insertRow(row - 1, fields);
+    insertRow(m_listEvents, row - 1, texts);
     m_listEvents.SetItemState(row - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
@@ -266,33 +292,10 @@ void CGeneralPage::OnMoveDown()
 {
     const int row = selectedRow();
     if (row < 0 || row >= m_listEvents.GetItemCount() - 1) return;
-    CString fields[kColumnCount];
-    readRow(row, fields);
+    const RowTexts texts = readRow(m_listEvents, row);
     m_listEvents.DeleteItem(row);
-    insertRow(row + 1, fields);
+    // Unlike Move Up, the moved row is left unselected.
+    insertRow(m_listEvents, row + 1, texts);
 }
 
 int CGeneralPage::selectedRow() const { return m_listEvents.GetNextItem(-1, LVNI_SELECTED); }
-
-void CGeneralPage::insertRow(int index, const CString (&fields)[8])
-{
-    const int row = m_listEvents.InsertItem(index, fields[0]);
-    for (int column = 1; column < kColumnCount; ++column) m_listEvents.SetItemText(row, column, fields[column]);
-}
-
-void CGeneralPage::readRow(int index, CString (&fields)[8]) const
-{
-    for (int column = 0; column < kColumnCount; ++column) fields[column] = m_listEvents.GetItemText(index, column);
-}
-
-void CGeneralPage::fieldsFrom(const CEventDialog& dialog, CString (&fields)[8])
-{
-    fields[kFieldTitle] = dialog.m_strTitle;
-    fields[kFieldDate] = dialog.m_strStartDate;
-    fields[kFieldStartTime] = dialog.m_strStartTime;
-    fields[kFieldEndDate] = dialog.m_strEndDate;
-    fields[kFieldEndTime] = dialog.m_strEndTime;
-    fields[kFieldColor] = colorText(dialog.m_crColor);
-    fields[kFieldUrl] = dialog.m_strLinkUrl;
-    fields[kFieldDescription] = dialog.m_strDescription;
-}

@@ -10,7 +10,6 @@
 #include "platform/ui/CPropertyPage.h"
 
 class CSiteStructure;
-class CEventDialog;
 
 class CGeneralPage : public CPropertyPage {
 public:
@@ -64,7 +63,4 @@ private:
     void ShowSourceControls();
     void AutoSizeColumns();
     int selectedRow() const;
-    void insertRow(int index, const CString (&fields)[8]);
-    void readRow(int index, CString (&fields)[8]) const;
-    static void fieldsFrom(const CEventDialog& dialog, CString (&fields)[8]);
 };
