@@ -366,13 +366,17 @@ int CWnd::GetDlgItemText(int id, CString& text) const
 CWnd* CWnd::SetFocus()
 {
     CWnd* const old = GetFocus();
-    if (QWidget* w = Widget(this)) w->setFocus(Qt::OtherFocusReason);
+    QWidget* w = Widget(this);
+    if (!w) return old;
+    w->setFocus(Qt::OtherFocusReason);
+    // The focus in a window that is not active makes it active, as the keyboard goes with it.
+    if (w->window()->isVisible()) uidetail::RequestActivation(w->window());
     return old;
 }
 
 CWnd* CWnd::GetFocus()
 {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    for (QWidget* w = uidetail::FocusWidget(); w; w = w->parentWidget()) {
         if (const HWND h = uidetail::HandleOf(w)) return FromHandle(h);
         if (w->isWindow()) break;
     }

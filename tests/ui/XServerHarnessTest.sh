@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # What the command sees: a display of its own, the xcb platform, a managing window manager.
 status=0
 "$harness" bash -c '
-  echo "$DISPLAY" >"$0/display"
+  echo "$DISPLAY $XVFB_PID $WINDOW_MANAGER_PID" >"$0/display"
   [ "$QT_QPA_PLATFORM" = xcb ] || exit 11
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || exit 12
   XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1 && exit 13
@@ -27,14 +27,14 @@ case "$status" in
   *) fail "the command's exit status 7 came back as $status" ;;
 esac
 
-display=$(cat "$work/display" 2>/dev/null || true)
-[ -n "$display" ] || fail "the command saw no DISPLAY"
-number=${display#:}
-if [ -n "$number" ]; then
-  [ ! -e "/tmp/.X11-unix/X$number" ] || fail "the server of $display still has its socket"
-  [ ! -e "/tmp/.X$number-lock" ] || fail "the server of $display still holds its lock"
-  if DISPLAY=$display XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1; then fail "$display still answers"; fi
-fi
+read -r display xvfb_pid wm_pid <"$work/display" || true
+[ -n "${display:-}" ] || fail "the command saw no DISPLAY"
+# The display number itself may go to another server at once (other tests run beside this one),
+# so it is the two processes that must be gone.
+for pid in ${xvfb_pid:-} ${wm_pid:-}; do
+  if kill -0 "$pid" 2>/dev/null; then fail "process $pid of the harness still runs"; fi
+done
+[ -n "${xvfb_pid:-}" ] && [ -n "${wm_pid:-}" ] || fail "the command was not told the servers' process ids"
 
 size=$(identify -format '%wx%h' "$work/shot.png" 2>/dev/null || true)
 [ "$size" = 1280x1024 ] || fail "the screenshot is '$size', not the 1280x1024 screen"
