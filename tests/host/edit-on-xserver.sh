@@ -50,6 +50,21 @@ open_sheet() {
   eval "$(xdotool getwindowgeometry --shell "$sheet")"
   sheet_width=$WIDTH
   sheet_height=$HEIGHT
+  sheet_x=$X
+  sheet_y=$Y
+}
+
+# Waits until the screen shows the sheet's pages where the sheet is: the server shows a window
+# black until it is painted.
+wait_painted() {
+  for _ in $(seq 100); do
+    local mean
+    mean=$(xwd -root -silent | convert xwd:- -crop "${sheet_width}x${sheet_height}+${sheet_x}+${sheet_y}" \
+      -format '%[fx:mean]' info:)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.5) }' && return 0
+    sleep 0.05
+  done
+  fail "the sheet was never painted"
 }
 
 # Waits for brindle edit to end, as it does when the sheet closes.
@@ -114,7 +129,7 @@ done
 
 # ---- OK with edits on both pages, Help on the way ------------------------------------------------
 open_sheet "$work/p.brd"
-sleep 0.2
+wait_painted
 "$shot" edit-general-page.png "$screenshots"
 type_into 80 154 242 12 "A,B,C,D,E,F,G,H,I,J,K,L"
 click_button help
@@ -123,7 +138,8 @@ for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.05; done
 grep -qx "$(dirname "$(readlink -f "$BRINDLE")")/Docket.pdf" "$work/opened" || fail "Help opened $(cat "$work/opened")"
 echo "ok - Help on the General page opens Docket.pdf beside the module"
 click_tab 1
-sleep 0.3
+sleep 0.2
+wait_painted
 "$shot" edit-style-page.png "$screenshots"
 click_button help
 for _ in $(seq 100); do [ "$(wc -l <"$work/opened")" -ge 2 ] && break; sleep 0.05; done
