@@ -178,7 +178,7 @@ TEST_F(StylePageTest, ThePickersShowTheColoursAndGiveThemBack)
             EXPECT_TRUE(picker->GetDefaultText().IsEmpty()) << id;
         }
         dynamic_cast<CColorPicker*>(CWnd::FromHandlePermanent(*page.GetDlgItem(5089)))->SetColor(0x0000FF);
-        test_support::SaveScreenshot(W(sheet), QStringLiteral("style-page.png"));
+        test_support::SaveScreenshot(W(sheet), QStringLiteral("sheet-style-page.png"));
     });
     EXPECT_EQ(page.m_crBorder, 0x010101u);
     EXPECT_EQ(page.m_crBadgeText, 0x0000FFu);
