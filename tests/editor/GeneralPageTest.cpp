@@ -9,6 +9,7 @@
 #include "editor/GeneralPage.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CommonDialogs.h"
+#include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,7 @@ TEST_F(GeneralPageTest, TheListHasEightColumnsWithTheEndDateHiddenButKept)
         EXPECT_EQ(Cell(0, 5), CString(u"#010203"));
         EXPECT_EQ(Cell(3, 1), CString(u"2024-01-01"));
         EXPECT_EQ(Cell(3, 7), CString());
+        test_support::SaveScreenshot(W(sheet), QStringLiteral("sheet-general-page.png"));
     });
     EXPECT_EQ(page.m_arrEvents[3], CString(u"Short|2024-01-01||||||"));
 }
