@@ -215,8 +215,8 @@ int runPublish(const Arguments& args, std::ostream& out)
     if (!args.output)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
-    const CProject project = openProject(path);
-    out << onProject(path, [&] { return PublishProject(library(), project, path, *args.output); }) << "\n";
+    CProject project = openProject(path);
+    out << onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output); }) << "\n";
     return 0;
 }
 

@@ -5,9 +5,11 @@
 #include "host/HostError.h"
 #include "host/ObjectRecord.h"
 #include "platform/base/CStringArray.h"
+#include "platform/base/LargeBuffer.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -70,17 +72,30 @@ struct Asset {
     fs::path target;
 };
 
+// An object's three texts, already in UTF-8 with the element id in place of "$ID$".
 struct ObjectOutput {
-    CString css;
-    CString header;
-    CString html;
+    std::string css;
+    std::string header;
+    std::string html;
     std::vector<Asset> assets;
 };
 
-CString withElementId(CString text, const CString& id)
+// The page text in UTF-8 with every "$ID$" replaced by id, as the host replaces the placeholder.
+std::string withElementId(const CString& text, std::u16string_view id)
 {
-    text.Replace(u"$ID$", id);
-    return text;
+    constexpr std::u16string_view placeholder = u"$ID$";
+    const std::u16string_view rest = text.view();
+    std::string page;
+    page.reserve(rest.size());
+    AdviseLargeBuffer(page.data(), page.capacity());
+    std::size_t start = 0;
+    for (std::size_t at = rest.find(placeholder); at != std::u16string_view::npos; at = rest.find(placeholder, start)) {
+        AppendUtf8(page, rest.substr(start, at - start));
+        AppendUtf8(page, id);
+        start = at + placeholder.size();
+    }
+    AppendUtf8(page, rest.substr(start));
+    return page;
 }
 
 }  // namespace
@@ -104,7 +119,7 @@ std::string PublishSubFolder(const std::vector<CString>& folders, const std::str
     return result;
 }
 
-std::string PublishProject(const CExtensionLibrary& library, const CProject& project, const std::string& projectPath,
+std::string PublishProject(const CExtensionLibrary& library, CProject project, const std::string& projectPath,
                            const std::string& folder)
 {
     const fs::path root(folder);
@@ -113,17 +128,19 @@ std::string PublishProject(const CExtensionLibrary& library, const CProject& pro
     bool serverSide = false;
     std::vector<ObjectOutput> outputs;
 
-    for (const PlacedObject& placed : project.m_objects) {
+    for (PlacedObject& placed : project.m_objects) {
         const int dataSource = ExtensionRecord::Decode(placed.record).DataSource();
         serverSide = serverSide || readsOnServer(dataSource);
         auto object = OpenObject(library, project, placed);
+        // The object holds its settings now; a long event list would otherwise be in memory twice.
+        std::vector<BYTE>().swap(placed.record);
         if (readsLocalFile(dataSource))
             anchorFileName(*object, projectFolder);
         const CString id = CString::FromUtf8("docket" + std::to_string(placed.id));
         ObjectOutput output;
-        output.html = withElementId(object->GetHtml(u""), id);
-        output.css = withElementId(object->GetCSS(), id);
-        output.header = withElementId(object->GetHeaderHtml(), id);
+        output.html = withElementId(object->GetHtml(u""), id.view());
+        output.css = withElementId(object->GetCSS(), id.view());
+        const CString header = object->GetHeaderHtml();
         object->IncludeFonts(fonts);
         for (int i = 0; i < object->GetAssetCount(); ++i) {
             const std::string name = object->GetAssetFileName(i).ToUtf8();
@@ -137,6 +154,10 @@ std::string PublishProject(const CExtensionLibrary& library, const CProject& pro
             const fs::path sub = checkedSubFolder(PublishSubFolder(project.m_publishFolders, name));
             output.assets.push_back({source, root / sub / source.filename()});
         }
+        // The script block of a long list is the largest text; the object's own copy of the events
+        // goes before it is converted.
+        object.reset();
+        output.header = withElementId(header, id.view());
         outputs.push_back(std::move(output));
     }
 
@@ -154,23 +175,44 @@ std::string PublishProject(const CExtensionLibrary& library, const CProject& pro
         }
     }
 
-    CString page = u"<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-                   u"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n";
-    page += u"<title>" + CString::FromUtf8(escapeHtml(fs::path(projectPath).stem().string())) + u"</title>\r\n";
-    CString css;
-    for (const ObjectOutput& output : outputs)
-        css += output.css;
-    if (!css.IsEmpty())
-        page += u"<style>\r\n" + css + u"</style>\r\n";
-    for (const ObjectOutput& output : outputs)
+    // Through the framework's text, so a file name that is no valid UTF-8 gives valid UTF-8.
+    const std::string title = CString::FromUtf8(escapeHtml(fs::path(projectPath).stem().string())).ToUtf8();
+    const std::string head = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
+                             "<title>" + title + "</title>\r\n";
+    constexpr std::string_view styleOpen = "<style>\r\n";
+    constexpr std::string_view styleClose = "</style>\r\n";
+    constexpr std::string_view body = "</head>\r\n<body>\r\n";
+    constexpr std::string_view end = "</body>\r\n</html>\r\n";
+
+    // The page is put together once, in a text of its final size.
+    std::size_t size = head.size() + styleOpen.size() + styleClose.size() + body.size() + end.size();
+    bool anyCss = false;
+    for (const ObjectOutput& output : outputs) {
+        size += output.css.size() + output.header.size() + output.html.size();
+        anyCss = anyCss || !output.css.empty();
+    }
+    std::string page;
+    page.reserve(size);
+    AdviseLargeBuffer(page.data(), page.capacity());
+    page += head;
+    if (anyCss) {
+        page += styleOpen;
+        for (const ObjectOutput& output : outputs)
+            page += output.css;
+        page += styleClose;
+    }
+    for (ObjectOutput& output : outputs) {
         page += output.header;
-    page += u"</head>\r\n<body>\r\n";
+        std::string().swap(output.header);
+    }
+    page += body;
     for (const ObjectOutput& output : outputs)
         page += output.html;
-    page += u"</body>\r\n</html>\r\n";
+    page += end;
 
     const fs::path pagePath = root / (serverSide ? "index.php" : "index.html");
-    WriteFileAtomically(pagePath.string(), page.ToUtf8());
+    WriteFileAtomically(pagePath.string(), page);
     // A page of the other kind left by an earlier publication would be served in place of this
     // one by many web servers.
     fs::remove(root / (serverSide ? "index.html" : "index.php"), error);

@@ -8,8 +8,9 @@
 #include <string>
 
 // Writes the page into folder and returns its path: index.php when an object reads its events on
-// the server, else index.html. projectPath locates relative asset paths. Throws HostError.
-std::string PublishProject(const CExtensionLibrary& library, const CProject& project,
+// the server, else index.html. projectPath locates relative asset paths. The project is taken over:
+// each object's record is let go once the object holds it. Throws HostError.
+std::string PublishProject(const CExtensionLibrary& library, CProject project,
                            const std::string& projectPath, const std::string& folder);
 
 // The publish sub-folder for a file: the last entry "extension|folder" whose extension matches the

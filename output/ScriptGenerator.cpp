@@ -1,12 +1,16 @@
 #include "output/ScriptGenerator.h"
 
 #include "core/BrindleExtension.h"
+#include "output/CharacterSearch.h"
 #include "output/EventRecord.h"
 #include "output/LineWriter.h"
 #include "output/ServerLoaders.h"
 #include "output/TextEscaping.h"
 #include "sources/AccessDatabase.h"
 #include "sources/CsvFileReader.h"
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -98,29 +102,97 @@ CString literal(const CString& value)
     return text;
 }
 
-// One line "<key>'<value>'<tail>", the value escaped straight into the text.
-void writeProperty(LineWriter& js, const char16_t* key, std::u16string_view value, const char16_t* tail)
-{
-    CString& text = js.text();
-    text += key;
-    text += u'\'';
-    AppendEscapedJavaScriptString(value, text);
-    text += u'\'';
-    js.line(tail);
-}
+// An event object is a fixed text with the seven values in between; each piece of text runs from
+// the end of one value's literal to the start of the next one.
+constexpr EventField kObjectFields[] = {
+    kFieldTitle, kFieldDescription, kFieldDate, kFieldStartTime, kFieldEndTime, kFieldColor, kFieldUrl,
+};
+constexpr std::u16string_view kObjectPieces[] = {
+    u"   {\r\n      title: '",
+    u"',\r\n      description: '",
+    u"',\r\n      date: '",
+    u"',\r\n      starttime: '",
+    u"',\r\n      endtime: '",
+    u"',\r\n      color: '",
+    u"',\r\n      url: '",
+};
+constexpr std::u16string_view kObjectEnd = u"'\r\n   },\r\n";
+constexpr std::u16string_view kLastObjectEnd = u"'\r\n   }\r\n";
+constexpr std::u16string_view kEventsOpen = u"   var events = [\r\n";
+constexpr std::u16string_view kEventsClose = u"   ];\r\n";
 
-void writeEventObject(LineWriter& js, const CString& record, char16_t separator, bool last)
+constexpr std::size_t kObjectTextLength = [] {
+    std::size_t length = kObjectEnd.size();
+    for (const std::u16string_view piece : kObjectPieces)
+        length += piece.size();
+    return length;
+}();
+
+// A record's fields, each marked plain when it holds nothing to escape. One scan finds the
+// separators and the special characters together; plain fields, nearly all of them, are then
+// copied in one piece.
+struct ScannedRecord {
+    EventFields fields;
+    std::array<bool, 8> plain{true, true, true, true, true, true, true, true};
+};
+
+// Scans the records of one list, whose separator is fixed.
+class RecordScanner {
+public:
+    explicit RecordScanner(char16_t separator) : m_separator(separator), m_scanner(stopsFor(separator)) {}
+
+    ScannedRecord Scan(std::u16string_view record) const
+    {
+        ScannedRecord scanned;
+        std::size_t field = 0;
+        std::size_t start = 0;
+        bool ended = false;
+        m_scanner.Scan(record, 0, [&](std::size_t at) {
+            // The record ends at its first NUL, as the C string of a record does.
+            if (record[at] == u'\0') {
+                ended = true;
+                return false;
+            }
+            if (record[at] != m_separator) {
+                scanned.plain[field] = false;
+                return true;
+            }
+            scanned.fields[field] = record.substr(start, at - start);
+            start = at + 1;
+            return ++field < scanned.fields.size();
+        });
+        if (field < scanned.fields.size()) {
+            const std::size_t end = ended ? record.find(u'\0', start) : record.size();
+            scanned.fields[field] = record.substr(start, end - start);
+        }
+        return scanned;
+    }
+
+private:
+    using Stops = std::array<char16_t, kJavaScriptSpecialCount + 2>;
+
+    static Stops stopsFor(char16_t separator)
+    {
+        Stops stops{separator, u'\0'};
+        std::copy(kJavaScriptSpecials.begin(), kJavaScriptSpecials.end(), stops.begin() + 2);
+        return stops;
+    }
+
+    char16_t m_separator;
+    CharacterScanner<kJavaScriptSpecialCount + 2> m_scanner;
+};
+
+void writeEventObject(CString& text, const ScannedRecord& scanned, bool last)
 {
-    const EventFields fields = SplitEventRecord(record, separator);
-    js.line(u"   {");
-    writeProperty(js, u"      title: ", fields[kFieldTitle], u",");
-    writeProperty(js, u"      description: ", fields[kFieldDescription], u",");
-    writeProperty(js, u"      date: ", fields[kFieldDate], u",");
-    writeProperty(js, u"      starttime: ", fields[kFieldStartTime], u",");
-    writeProperty(js, u"      endtime: ", fields[kFieldEndTime], u",");
-    writeProperty(js, u"      color: ", fields[kFieldColor], u",");
-    writeProperty(js, u"      url: ", fields[kFieldUrl], u"");
-    js.line(last ? u"   }" : u"   },");
+    for (std::size_t k = 0; k < std::size(kObjectFields); ++k) {
+        text += kObjectPieces[k];
+        const EventField field = kObjectFields[k];
+        if (scanned.plain[field])
+            text += scanned.fields[field];
+        else
+            AppendEscapedJavaScriptString(scanned.fields[field], text);
+    }
+    text += last ? kLastObjectEnd : kObjectEnd;
 }
 
 // "   var monthNames = [...];": the comma-separated names, trimmed; an empty name is left out, but
@@ -145,16 +217,29 @@ CString monthNamesLine(const CString& names)
     return text;
 }
 
-void writeEventsDeclaration(LineWriter& js, const CStringArray& records, char16_t separator)
+// `following` is the length of the script text still to come after the list. A list of many
+// events is hundreds of megabytes, and growing the text step by step costs as much again as
+// writing it, so room is made once: a record's text is at least as long as its values, and the
+// margin takes the few escapes that values hold (more only make the text grow as usual).
+void writeEventsDeclaration(LineWriter& js, const CStringArray& records, char16_t separator, std::size_t following)
 {
-    js.line(u"   var events = [");
     const int count = records.GetSize();
+    std::size_t values = 0;
     for (int i = 0; i < count; ++i)
-        writeEventObject(js, records[i], separator, i == count - 1);
-    js.line(u"   ];");
+        values += static_cast<std::size_t>(records[i].GetLength());
+    const std::size_t length = kEventsOpen.size() + kEventsClose.size() + following +
+                               static_cast<std::size_t>(count) * kObjectTextLength + values + values / 16;
+
+    CString& text = js.text();
+    text.Preallocate(text.GetLength() + static_cast<int>(length));
+    text += kEventsOpen;
+    const RecordScanner scanner(separator);
+    for (int i = 0; i < count; ++i)
+        writeEventObject(text, scanner.Scan(records[i].view()), i == count - 1);
+    text += kEventsClose;
 }
 
-void writeLocalEventsDeclaration(LineWriter& js, const CBrindleExtension& s)
+void writeLocalEventsDeclaration(LineWriter& js, const CBrindleExtension& s, std::size_t following)
 {
     // The local file is read afresh at every call. A file that cannot be read gives no records;
     // a database error has been shown to the author by the reader.
@@ -162,22 +247,22 @@ void writeLocalEventsDeclaration(LineWriter& js, const CBrindleExtension& s)
     if (s.m_nDataSource == kSourceCsvLocal) {
         const char16_t separator = s.m_strSeparator.IsEmpty() ? u',' : s.m_strSeparator.GetAt(0);
         ReadCsvFile(s.m_strFileName, records);
-        writeEventsDeclaration(js, records, separator);
+        writeEventsDeclaration(js, records, separator, following);
         return;
     }
     ReadAccessTable(s.m_strFileName, s.m_strTable, records);
-    writeEventsDeclaration(js, records, u';');
+    writeEventsDeclaration(js, records, u';', following);
 }
 
-void writeEventsSource(LineWriter& js, const CBrindleExtension& s)
+void writeEventsSource(LineWriter& js, const CBrindleExtension& s, std::size_t following)
 {
     switch (s.m_nDataSource) {
     case kSourceNone:
-        writeEventsDeclaration(js, s.m_arrEvents, kInternalSeparator);
+        writeEventsDeclaration(js, s.m_arrEvents, kInternalSeparator, following);
         return;
     case kSourceCsvLocal:
     case kSourceAccessLocal:
-        writeLocalEventsDeclaration(js, s);
+        writeLocalEventsDeclaration(js, s, following);
         return;
     case kSourceCsvOnline:
         js.append(GenerateCsvLoader(s));
@@ -199,28 +284,31 @@ void writeEventsSource(LineWriter& js, const CBrindleExtension& s)
 CString GenerateEventsDeclaration(const CStringArray& records, char16_t separator)
 {
     LineWriter js;
-    writeEventsDeclaration(js, records, separator);
+    writeEventsDeclaration(js, records, separator, 0);
     return js.take();
 }
 
 CString GenerateHeaderHtml(const CBrindleExtension& s)
 {
+    // The fixed part after the events is written first, so the events' text can be sized with it.
+    LineWriter rest;
+    const bool ownMonthNames = !s.m_strMonthNames.IsEmpty();
+    if (ownMonthNames)
+        rest.line(monthNamesLine(s.m_strMonthNames));
+    for (const char16_t* text : kHelpers)
+        rest.line(text);
+    for (const char16_t* text : kLoopHead)
+        rest.line(text);
+    rest.line(ownMonthNames ? kMonthFromNames : kMonthFromLocale);
+    for (const char16_t* text : kLoopBody)
+        rest.line(text);
+    const CString tail = rest.take();
+
     LineWriter js;
     js.line(u"<SCRIPT type=\"text/javascript\">");
     js.line(u"document.addEventListener('DOMContentLoaded', function(event)");
     js.line(u"{");
-    writeEventsSource(js, s);
-
-    const bool ownMonthNames = !s.m_strMonthNames.IsEmpty();
-    if (ownMonthNames)
-        js.line(monthNamesLine(s.m_strMonthNames));
-
-    for (const char16_t* text : kHelpers)
-        js.line(text);
-    for (const char16_t* text : kLoopHead)
-        js.line(text);
-    js.line(ownMonthNames ? kMonthFromNames : kMonthFromLocale);
-    for (const char16_t* text : kLoopBody)
-        js.line(text);
+    writeEventsSource(js, s, static_cast<std::size_t>(tail.GetLength()));
+    js.append(tail);
     return js.take();
 }

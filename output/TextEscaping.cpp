@@ -1,5 +1,46 @@
 #include "output/TextEscaping.h"
 
+#include "output/CharacterSearch.h"
+
+#include <iterator>
+
+namespace {
+
+struct JavaScriptEscape {
+    char16_t ch;
+    std::u16string_view replacement;
+};
+
+constexpr JavaScriptEscape kJavaScriptEscapes[] = {
+    {u'\\', u"\\\\"},
+    {u'\'', u"\\'"},
+    {u'"', u"\\\""},
+    {u'\r', u"\\r"},
+    {u'\n', u"\\n"},
+    {u'\u2028', u"\\u2028"},
+    {u'\u2029', u"\\u2029"},
+    {u'<', u"\\x3C"},
+};
+
+std::u16string_view javaScriptReplacement(char16_t ch)
+{
+    for (const JavaScriptEscape& escape : kJavaScriptEscapes) {
+        if (escape.ch == ch)
+            return escape.replacement;
+    }
+    return {};
+}
+
+}  // namespace
+
+const std::array<char16_t, kJavaScriptSpecialCount> kJavaScriptSpecials = [] {
+    static_assert(std::size(kJavaScriptEscapes) == kJavaScriptSpecialCount);
+    std::array<char16_t, kJavaScriptSpecialCount> specials{};
+    for (std::size_t k = 0; k < specials.size(); ++k)
+        specials[k] = kJavaScriptEscapes[k].ch;
+    return specials;
+}();
+
 CString EscapeJavaScriptString(const CString& value)
 {
     CString escaped;
@@ -10,25 +51,15 @@ CString EscapeJavaScriptString(const CString& value)
 
 void AppendEscapedJavaScriptString(std::u16string_view value, CString& escaped)
 {
+    static const CharacterScanner scanner(kJavaScriptSpecials);
     // Runs of plain characters are copied in one piece.
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char16_t* replacement = nullptr;
-        switch (value[i]) {
-        case u'\\': replacement = u"\\\\"; break;
-        case u'\'': replacement = u"\\'"; break;
-        case u'"': replacement = u"\\\""; break;
-        case u'\r': replacement = u"\\r"; break;
-        case u'\n': replacement = u"\\n"; break;
-        case u'\u2028': replacement = u"\\u2028"; break;
-        case u'\u2029': replacement = u"\\u2029"; break;
-        case u'<': replacement = u"\\x3C"; break;
-        default: continue;
-        }
-        escaped += value.substr(plain, i - plain);
-        escaped += replacement;
-        plain = i + 1;
-    }
+    scanner.Scan(value, 0, [&](std::size_t at) {
+        escaped += value.substr(plain, at - plain);
+        escaped += javaScriptReplacement(value[at]);
+        plain = at + 1;
+        return true;
+    });
     escaped += value.substr(plain);
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/base/CString.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 // Body of a single-quoted JavaScript string inside an HTML script block: backslash, both quotes,
@@ -13,6 +15,9 @@
 CString EscapeJavaScriptString(const CString& value);
 // The same, appended to out.
 void AppendEscapedJavaScriptString(std::u16string_view value, CString& out);
+// The characters that those two replace; a value without any of them stays as it is.
+constexpr std::size_t kJavaScriptSpecialCount = 8;
+extern const std::array<char16_t, kJavaScriptSpecialCount> kJavaScriptSpecials;
 
 // Body of a single-quoted PHP string: backslash and apostrophe are escaped.
 CString EscapePhpSingleQuoted(const CString& value);

@@ -2,7 +2,9 @@
 
 #include "GoldenFile.h"
 #include "core/BrindleExtension.h"
+#include "output/EventRecord.h"
 #include "output/ServerLoaders.h"
+#include "output/TextEscaping.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,44 @@ TEST(GenerateEventsDeclaration, WritesEveryValueAsALiteralThatHoldsItUnchanged)
     EXPECT_TRUE(contains(declaration, u"      endtime: 'C:\\\\new\\\\',\r\n"));
     EXPECT_TRUE(contains(declaration, u"      description: 'line 1\\r\\nline 2\\u2028end',\r\n"));
     EXPECT_FALSE(contains(declaration, u"</"));
+}
+
+// The declaration written the plain way: each field taken with ExtractField and escaped alone.
+CString declarationFieldByField(const CStringArray& list, char16_t separator)
+{
+    CString text = u"   var events = [\r\n";
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const auto field = [&](int k) { return EscapeJavaScriptString(ExtractField(list[i], k, separator)); };
+        text += eventObject(field(kFieldTitle), field(kFieldDescription), field(kFieldDate), field(kFieldStartTime),
+                            field(kFieldEndTime), field(kFieldColor), field(kFieldUrl),
+                            i == list.GetSize() - 1 ? u"   }" : u"   },");
+    }
+    return text + u"   ];\r\n";
+}
+
+TEST(GenerateEventsDeclaration, GivesWhatFieldByFieldExtractionAndEscapingGive)
+{
+    // Specials and separators on both sides of every eight-unit step, records that end at an
+    // embedded NUL, more fields than eight, and separators that are themselves escaped.
+    CString withNul(u"A|B|C");
+    withNul.SetAt(3, u'\0');
+    CString nulInFirstField(u"AB|C");
+    nulInFirstField.SetAt(1, u'\0');
+    const struct {
+        CStringArray list;
+        char16_t separator;
+    } cases[] = {
+        {records({u"1234567|1234567'|12345678|<234567|12345678\\|\u2028|x\u2029y|z"}), u'|'},
+        {records({u"title that is longer than sixteen units'|2024-01-01|9:00||10:00|#FF0000|http://x/|d\r\n"}), u'|'},
+        {records({u"a|b|c|d|e|f|g|h|i|j|k", u"", u"|||||||", u"'\"<\\"}), u'|'},
+        {records({withNul, nulInFirstField}), u'|'},
+        {records({u"it's;here\";and<there"}), u'\''},
+        {records({u"x\"y\"z<w"}), u'"'},
+        {records({u"A;2024-05-01;;;;;;caf\u00e9 \u4e2d\u6587 <b>"}), u';'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GenerateEventsDeclaration(c.list, c.separator), declarationFieldByField(c.list, c.separator))
+            << c.list[0].ToUtf8();
 }
 
 TEST(GenerateHeaderHtml, WritesTheMonthNamesTrimmedAndSkipsEmptyOnes)
