@@ -131,7 +131,10 @@ TEST_F(PropertiesTest, EveryWayButOkLeavesTheObjectAsItWas)
             general->SetDlgItemText(5080, u"edited");
             Pick(general->GetDlgItem(5053), kSourceNone);
             ASSERT_TRUE(general->GetDlgItem(5085)->IsWindowVisible());
-            Click(general->GetDlgItem(5088));  // nothing selected: nothing deleted
+            auto& events = static_cast<CGeneralPage*>(general)->m_listEvents;
+            events.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            Click(general->GetDlgItem(5088));  // one event deleted on the page
+            ASSERT_EQ(events.GetItemCount(), 2);
             ShowTab(*sheet, 1);
             CPropertyPage* style = sheet->GetPage(1);
             Pick(style->GetDlgItem(285), 34);
