@@ -45,4 +45,8 @@ protected:
     void OnSelectPage();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The external layout shows the address box; the page layout the page field and "Select...".
+    void ShowLinkLayout(bool page);
 };

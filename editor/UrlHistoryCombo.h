@@ -35,7 +35,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void AppendEntry(const CString& display, const CString& attached);
+    int AppendEntry(const CString& display, const CString& attached);
     void DeleteEntry(int index);
     void DeleteAttachedTexts();
 };
