@@ -74,12 +74,21 @@ BOOL CSelectPageDialog::OnInitDialog()
     m_hRoot = m_treePages.InsertItem(u"Web Site", kRootImage, kRootImage, TVI_ROOT);
     if (m_pSiteStructure)
         InsertChildren(&m_pSiteStructure->m_root, m_hRoot);
+
+    m_bShowingPlace = true;
+    ShowStartingPlace();
+    m_bShowingPlace = false;
+    return TRUE;
+}
+
+void CSelectPageDialog::ShowStartingPlace()
+{
     m_treePages.Expand(m_hRoot, TVE_EXPAND);
 
     if (!m_strPageName.IsEmpty() && m_strPageName.Compare(kChoosePageHint) != 0) {
         if (HTREEITEM item = FindItemByText(m_strPageName))
             m_treePages.SelectItem(item);
-        return TRUE;
+        return;
     }
 
     const CWinApp* app = AfxGetApp();
@@ -88,7 +97,6 @@ BOOL CSelectPageDialog::OnInitDialog()
         m_treePages.EnsureVisible(item);
         m_treePages.Expand(item, TVE_EXPAND);
     }
-    return TRUE;
 }
 
 void CSelectPageDialog::LoadIcons()
@@ -163,7 +171,7 @@ void CSelectPageDialog::OnItemexpandedTree(NMHDR* header, LRESULT* result)
     // The selection flag says nothing about the expansion: a folder the author clicked and
     // then opened counts as opened.
     const UINT state = notify->itemNew.state & ~TVIS_SELECTED;
-    if (!item || state != TVIS_EXPANDED || item == m_hRoot)
+    if (m_bShowingPlace || !item || state != TVIS_EXPANDED || item == m_hRoot)
         return;
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileString(kProfileSection, kLastExpandedEntry, m_treePages.GetItemText(item));

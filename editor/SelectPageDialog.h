@@ -42,6 +42,11 @@ protected:
 
 private:
     void LoadIcons();
+    // Opens the root, then selects the page asked for or opens the place last expanded.
+    void ShowStartingPlace();
 
     HTREEITEM m_hRoot = nullptr;
+    // True while the dialog itself opens items to show the author a place; the tree reports
+    // those expansions too, and only the author's own are remembered.
+    bool m_bShowingPlace = false;
 };

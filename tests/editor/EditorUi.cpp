@@ -2,11 +2,11 @@
 
 #include "platform/system/CRegistryKey.h"
 #include "platform/system/CWinApp.h"
+#include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -123,11 +123,7 @@ std::unique_ptr<CSiteStructure> Site(const char16_t* text)
 
 void SaveScreenshot(QWidget* widget, const char* name)
 {
-    const QString folder = qEnvironmentVariable("DOCKET_SCREENSHOTS");
-    if (folder.isEmpty() || !widget)
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget->grab().save(folder + u'/' + QString::fromUtf8(name) + QStringLiteral(".png")));
+    test_support::SaveScreenshot(widget, QString::fromUtf8(name) + QStringLiteral(".png"));
 }
 
 }  // namespace editortest

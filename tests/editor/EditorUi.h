@@ -58,7 +58,7 @@ void SetLastExpanded(LPCWSTR value);  // null removes the entry
 // A site structure parsed from the host's text.
 std::unique_ptr<CSiteStructure> Site(const char16_t* text);
 
-// Saves the widget's picture as a PNG in the build's screenshot folder, when one is set.
+// Saves the widget's picture (on an X server also the screen) in the build's screenshot folder.
 void SaveScreenshot(QWidget* widget, const char* name);
 
 }  // namespace editortest

@@ -174,6 +174,8 @@ TEST_F(SelectPageDialogTest, PageNameSelectsItsItemIgnoringCaseWithTheFolderOpen
     ASSERT_EQ(dialog.DoModal(), IDOK);
     ASSERT_NE(dialog.m_pSelectedNode, nullptr);
     EXPECT_EQ(dialog.m_pSelectedNode->GetAttribute(u"url"), CString(u"./news/winter.html"));
+    // Opening "News" to show the page was the dialog's doing, not the author's.
+    EXPECT_EQ(editortest::LastExpanded(), std::optional<std::string>("Archive"));
 }
 
 TEST_F(SelectPageDialogTest, NewLinkShowsTheRememberedFolderOpenedWithNothingSelected)
