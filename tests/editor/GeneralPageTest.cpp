@@ -307,6 +307,24 @@ TEST_F(GeneralPageTest, AddAppendsAnUnselectedRowAndCancelAddsNothing)
     EXPECT_EQ(page.m_arrEvents[3], CString(u"New|2024-06-01||||||"));
 }
 
+TEST_F(GeneralPageTest, WhatIsTypedIntoTheEventDialogBecomesTheNewRow)
+{
+    Run([&] {
+        editortest::WhenNestedModal(W(sheet), [&](QWidget* modal) {
+            auto* dialog = editortest::DialogOf<CEventDialog>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->SetDlgItemText(5075, u"Typed title");
+            dialog->SetDlgItemText(5101, u"2024-07-01");
+            dialog->SetDlgItemText(5106, u"18:00");
+            dialog->SetDlgItemText(5076, u"Typed description");
+            Click(dialog->GetDlgItem(IDOK));
+        });
+        Click(page.GetDlgItem(IDC_ADD));
+    });
+    ASSERT_EQ(page.m_arrEvents.GetSize(), 4);
+    EXPECT_EQ(page.m_arrEvents[3], CString(u"Typed title|2024-07-01|||18:00|||Typed description"));
+}
+
 TEST_F(GeneralPageTest, BrowseOffersTheFilesOfTheSource)
 {
     struct Case {
