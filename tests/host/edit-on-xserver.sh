@@ -156,6 +156,32 @@ wait_closed
 [ "$(value "$work/p.brd" 'm_mapBreakpointData\[-1\]')" = "10" ] || fail "the breakpoint pair is missing"
 echo "ok - OK stores what was typed on both pages"
 
+# ---- A new event through the Event dialog ---------------------------------------------------------
+open_sheet "$work/p.brd"
+wait_painted
+click_control 328 33 50 14  # Add...
+event=$(xdotool search --sync --onlyvisible --name '^Event$' | head -n 1)
+for _ in $(seq 100); do
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$event" ] && break
+  sleep 0.05
+done
+[ "$(xdotool getactivewindow)" = "$event" ] || fail "the Event dialog never became the active window"
+# The dialog's fields, at their dialog-unit places: the title, then the start date.
+xdotool mousemove --window "$event" $(((60 * 6 + 286 * 3) / 4)) $(((52 * 13 + 12 * 13 / 2) / 8)) click 1
+xdotool type --delay 5 -- "Night of the servers"
+xdotool mousemove --window "$event" $(((60 * 6 + 100 * 3) / 4)) $(((16 * 13 + 12 * 13 / 2) / 8)) click 1
+xdotool type --delay 5 -- "2024-08-01"
+xdotool key Return  # the dialog's OK
+for _ in $(seq 100); do
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$sheet" ] && break
+  sleep 0.05
+done
+click_button ok
+wait_closed
+[ "$(value "$work/p.brd" 'm_arrEvents\[3\]')" = "Night of the servers|2024-08-01||||||" ] ||
+  fail "the new event was not stored: $("$BRINDLE" show "$work/p.brd" | grep m_arrEvents)"
+echo "ok - an event added in the Event dialog is stored with its eight fields"
+
 # ---- Return is OK; a page that does not validate stays open --------------------------------------
 open_sheet "$work/p.brd"
 click_tab 1
