@@ -57,7 +57,10 @@ test('an Access project shows the rows of its table, each value in its own field
   const { page, stderr } = publish('access', {
     m_nDataSource: 3, m_strFileName: eventsDatabase, m_strTable: 'Events', m_strSeparator: ',',
   });
-  assert.doesNotMatch(stderr, /warning:/);
+  // No database error is shown; publish's own findings on the data (row 4's shifted fields) are not
+  // the driver's.
+  assert.doesNotMatch(stderr.replace(/^brindle: warning: .*\n/gm, ''), /warning:/);
+  assert.match(stderr, /^brindle: warning: .*row 4: a value before the date holds ';'/m);
   const rows = await show(page);
   assert.deepEqual(rows.map((row) => row.title), [
     'Spring fair', 'No link', 'Trailing separator', 'Rock; paper', 'Café Zürich – 日本語', 'Long', 'Empty memo',
