@@ -18,14 +18,19 @@ using editortest::W;
 
 namespace {
 
+// As the host writes it: a declaration, a comment, one tag a line.
 constexpr const char16_t* kSite =
-    u"<site>"
-    u"<folder name=\"News\"><page name=\"Summer\" url=\"./news/summer.html\"/>"
-    u"<page name=\"Winter\" url=\"./news/winter.html\"/></folder>"
-    u"<image name=\"Logo\"><page name=\"Hidden\" url=\"./hidden.html\"/></image>"
-    u"<Page name=\"About\" url=\"./about.html\"/>"
-    u"<FOLDER name=\"Archive\"><folder name=\"2023\"><page name=\"Old\" url=\"./archive/2023/old.html\"/></folder></FOLDER>"
-    u"</site>";
+    u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    u"<!-- the site of the project -->\r\n"
+    u"<site name=\"Club\">\r\n"
+    u"   <folder name=\"News\" url=\"./news/\">\r\n"
+    u"      <page name=\"Summer\" url=\"./news/summer.html\" />\r\n"
+    u"      <page name=\"Winter\" url=\"./news/winter.html\" />\r\n"
+    u"   </folder>\r\n"
+    u"   <image name=\"Logo\"><page name=\"Hidden\" url=\"./hidden.html\"/></image>\r\n"
+    u"   <Page name=\"About\" url=\"./about.html\"/>\r\n"
+    u"   <FOLDER name=\"Archive\"><folder name=\"2023\"><page name=\"Old\" url=\"./archive/2023/old.html\"/></folder></FOLDER>\r\n"
+    u"</site>\r\n";
 
 class SelectPageDialogTest : public ::testing::Test {
 protected:
