@@ -326,14 +326,16 @@ TEST_F(SelectPageDialogTest, TreeAndButtonsFollowTheDialogsSize)
         const QRect ok = W(dialog.GetDlgItem(IDOK))->geometry();
         const QRect cancel = W(dialog.GetDlgItem(IDCANCEL))->geometry();
         modal->resize(modal->width() + 100, modal->height() + 60);
-        editortest::Pump();
+        // On a real server the new size arrives from the server.
+        editortest::WaitUntil([&] { return Tree()->geometry() == tree.adjusted(0, 0, 100, 60); });
         EXPECT_EQ(Tree()->geometry(), tree.adjusted(0, 0, 100, 60));
         EXPECT_EQ(W(dialog.GetDlgItem(IDOK))->geometry(), ok.translated(100, 60));
         EXPECT_EQ(W(dialog.GetDlgItem(IDCANCEL))->geometry(), cancel.translated(100, 60));
         // Not smaller than it opened.
         modal->resize(100, 100);
-        editortest::Pump();
+        editortest::WaitUntil([&] { return modal->width() < 550; });
         EXPECT_GE(modal->width(), 450);
+        EXPECT_GE(modal->height(), 413);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

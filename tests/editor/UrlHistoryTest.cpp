@@ -154,4 +154,25 @@ TEST_F(UrlHistoryTest, TypedLongAddressIsRememberedWhole)
     EXPECT_EQ(TypeAndOk(QStringLiteral("https://c.example/")), std::vector<std::string>{longAddress});
 }
 
+TEST_F(UrlHistoryTest, RememberedAddressIsChosenFromTheListAndKeepsItsPlace)
+{
+    editortest::WriteHistoryValue(Name(0), u"https://a.example/|");
+    editortest::WriteHistoryValue(Name(1), u"https://b.example/|");
+    CEventDialog dialog;
+    dialog.m_strLinkUrl = u"https://start.example/";
+    editortest::WhenModal([&](QWidget*) {
+        auto* box = Control<QComboBox>(dialog, 5033);
+        box->lineEdit()->setFocus();
+        // The arrow keys walk the remembered addresses in the box's own field.
+        QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+        EXPECT_EQ(box->currentText(), QStringLiteral("https://b.example/"));
+        Click(W(dialog.GetDlgItem(IDOK)));
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_strLinkUrl, CString(u"https://b.example/"));
+    const Values expected{{"URL_History0", "https://a.example/|"}, {"URL_History1", "https://b.example/|"}};
+    EXPECT_EQ(editortest::HistoryValues(), expected);
+}
+
 }  // namespace
