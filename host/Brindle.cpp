@@ -1,6 +1,7 @@
 #include "host/Brindle.h"
 
 #include "host/AtomicFile.h"
+#include "host/AuthoringCommands.h"
 #include "host/ExtensionLibrary.h"
 #include "host/ExtensionRecord.h"
 #include "host/HostError.h"
@@ -8,6 +9,7 @@
 #include "host/Project.h"
 #include "host/ProjectLock.h"
 #include "host/Publisher.h"
+#include "host/ServeCommand.h"
 #include "platform/base/Exceptions.h"
 #include "platform/ui/CBitmap.h"
 #include "platform/ui/CDC.h"
@@ -17,9 +19,12 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -42,7 +47,12 @@ struct Arguments {
     std::optional<std::string> bitmap;  // --bitmap
     bool force = false;
     bool help = false;
+    std::set<std::string> flags;                 // --json, --replace
+    std::map<std::string, std::string> values;  // --from, --to, --port
 };
+
+// Options that take no value.
+const std::set<std::string> kFlagOptions = {"--json", "--replace"};
 
 struct Command {
     const char* name;
@@ -50,6 +60,7 @@ struct Command {
     const char* help;
     std::vector<std::string> options;  // those it accepts besides --help
     int (*run)(const Arguments&, std::ostream&);
+    std::string (*moreHelp)() = nullptr;  // help made at run time, after help
 };
 
 // The module of the running command line, loaded when a command first needs it.
@@ -275,6 +286,12 @@ int runPublish(const Arguments& args, std::ostream& out)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
     CProject project = openProject(path);
+    // What will not show as meant is reported first, while the project is at hand; it does not
+    // stop publishing.
+    onProject(path, [&] {
+        WarnAboutProject(project, path, *g_warnings);
+        return 0;
+    });
     const PublishResult published =
         onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output, args.force); });
     for (const std::string& warning : published.warnings)
@@ -357,6 +374,70 @@ int runInfo(const Arguments& args, std::ostream& out)
     return 0;
 }
 
+// The author's tools; the work is done in AuthoringCommands and ServeCommand.
+int runCheck(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 1, "project file");
+    const std::string& path = args.positional[0];
+    const CProject project = openProject(path);
+    return onProject(path, [&] { return CheckProject(project, path, args.flags.count("--json") > 0, out); });
+}
+
+std::optional<std::string> optionValue(const Arguments& args, const std::string& option)
+{
+    const auto found = args.values.find(option);
+    return found == args.values.end() ? std::nullopt : std::optional(found->second);
+}
+
+int runImport(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 2, args.positional.empty() ? "project file" : "events file");
+    const std::string& path = args.positional[0];
+    CProject project = openProject(path);
+    PlacedObject& placed = firstObject(project, path);
+    ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
+    const ImportRequest request{args.positional[1], args.flags.count("--replace") > 0, optionValue(args, "--from"),
+                                optionValue(args, "--to")};
+    const int added = ImportIntoRecord(record, request, *g_warnings);
+    // As with set, the file holds what the module made of the new record.
+    PlacedObject changed{placed.id, record.Encode()};
+    auto object = OpenObject(library(), project, changed);
+    placed.record = StoreObject(*object);
+    project.Save(path);
+    out << added << (added == 1 ? " event" : " events") << " imported\n";
+    return 0;
+}
+
+int runExport(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 1, "project file");
+    if (!args.output)
+        throw UsageError("missing -o FILE.ics");
+    const std::string& path = args.positional[0];
+    const CProject project = openProject(path);
+    const ExtensionRecord record =
+        onProject(path, [&] { return ExtensionRecord::Decode(firstObject(project, path).record); });
+    const int written = onProject(path, [&] { return ExportRecord(record, project, path, *args.output, *g_warnings); });
+    out << written << (written == 1 ? " event" : " events") << " written to " << *args.output << "\n";
+    return 0;
+}
+
+int runServe(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 1, "project file");
+    std::optional<int> port;
+    if (const auto text = optionValue(args, "--port")) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (text->empty() || error != std::errc() || end != text->data() + text->size() || value < 1 || value > 65535)
+            throw UsageError("port '" + *text + "' is not a number from 1 to 65535");
+        port = value;
+    }
+    const std::string& path = args.positional[0];
+    const CProject project = openProject(path);
+    return onProject(path, [&] { return ServeProject(library(), project, path, port, out, *g_warnings); });
+}
+
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
@@ -374,7 +455,7 @@ const std::vector<Command>& commands()
          "a colour is #RRGGBB or its decimal 0x00BBGGRR value. m_arrEvents[i]=TEXT replaces event i,\n"
          "or appends one when i is the number of events; m_arrEvents= empties the list.\n"
          "m_mapBreakpointData[KEY]=VALUE sets one pair; m_mapBreakpointData= empties the map.\n",
-         {}, runSet},
+         {}, runSet, SettingNamesHelp},
         {"site", "brindle site FILE SITE.txt",
          "Stores the site structure text (UTF-8) and hands it to the objects.\n", {}, runSite},
         {"breakpoint", "brindle breakpoint FILE N",
@@ -382,12 +463,34 @@ const std::vector<Command>& commands()
          "its m_nFontSize, which show then prints. Prints nothing.\n", {}, runBreakpoint},
         {"publish", "brindle publish FILE -o FOLDER [--force]",
          "Writes FOLDER/index.html (index.php when events are read on the server) and copies the\n"
-         "objects' files into the publish sub-folders. Prints the path of the page.\n"
+         "objects' files into the publish sub-folders. Prints the path of the page, and warns\n"
+         "about every event that the page will not show as meant (see check).\n"
          "A local CSV file or Access database that cannot be read gives an empty list and a\n"
          "warning that says what to change. FOLDER/.brindle-published records the pages written;\n"
          "a page there that brindle did not write is neither replaced nor removed.\n"
          "  --force   replace or remove such a page all the same\n",
          {"-o", "--force"}, runPublish},
+        {"check", "brindle check FILE [--json]",
+         "Reads each event list's source as publishing reads it and reports every event that the\n"
+         "page will not show as meant, naming its CSV line, Access or MySQL row, list or JSON index.\n"
+         "Exit status 0 when there is nothing to report, 1 when there is.\n"
+         "  --json   print the findings as a JSON array\n",
+         {"--json"}, runCheck},
+        {"import", "brindle import FILE EVENTS [--replace] [--from DATE] [--to DATE]",
+         "Adds the events of an iCalendar (.ics), CSV (.csv) or JSON (.json) file to the first\n"
+         "event list's internal list. Recurring calendar events are expanded from --from to --to\n"
+         "(YYYY-MM-DD; default today and the twelve months after it).\n"
+         "  --replace   empty the list first\n",
+         {"--replace", "--from", "--to"}, runImport},
+        {"export", "brindle export FILE -o EVENTS.ics",
+         "Writes the first event list's events, from whichever source, as an iCalendar file.\n",
+         {"-o"}, runExport},
+        {"serve", "brindle serve FILE [--port N]",
+         "Publishes into a temporary folder and serves it on 127.0.0.1 with PHP's built-in web\n"
+         "server (the online sources' PHP runs). Prints the address; Ctrl-C stops the server\n"
+         "and removes the folder.\n"
+         "  --port N   listen on port N (default: a free port)\n",
+         {"--port"}, runServe},
         {"draw", "brindle draw FILE -o PNG [--size WxH]",
          "Draws the first object's design-time placeholder into a PNG picture (default 200x100).\n",
          {"-o", "--size"}, runDraw},
@@ -431,11 +534,17 @@ Arguments parseArguments(const Command& command, const std::vector<std::string>&
             throw UsageError(std::string(command.name) + ": unknown option '" + arg + "'");
         } else if (arg == "--force") {
             parsed.force = true;
+        } else if (kFlagOptions.count(arg)) {
+            parsed.flags.insert(arg);
         } else {
             if (i + 1 >= args.size())
                 throw UsageError(std::string(command.name) + ": " + arg + " needs a value");
-            std::optional<std::string>& slot = arg == "-o" ? parsed.output : arg == "--size" ? parsed.size : parsed.bitmap;
-            slot = args[++i];
+            if (arg == "-o" || arg == "--size" || arg == "--bitmap") {
+                std::optional<std::string>& slot = arg == "-o" ? parsed.output : arg == "--size" ? parsed.size : parsed.bitmap;
+                slot = args[++i];
+            } else {
+                parsed.values[arg] = args[++i];
+            }
         }
     }
     return parsed;
@@ -447,6 +556,7 @@ int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ost
 {
     const Command* command = nullptr;
     const SessionEnd sessionEnd;
+    g_warnings = &err;
     try {
         std::size_t i = 0;
         for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
@@ -475,9 +585,10 @@ int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ost
         const Arguments parsed = parseArguments(*command, args, i + 1);
         if (parsed.help) {
             out << "usage: " << command->usage << "\n\n" << command->help;
+            if (command->moreHelp)
+                out << command->moreHelp();
             return 0;
         }
-        g_warnings = &err;
         return command->run(parsed, out);
     } catch (const UsageError& error) {
         err << "brindle: " << error.what() << "\n";
