@@ -229,6 +229,9 @@ TEST_F(EventDialogTest, FieldSeparatorInAnyStoredFieldIsRefusedUntilRemoved)
             editortest::Pump();
             stayedOpen = modal->isVisible();
             EXPECT_EQ(edit->text().contains(u'|'), true) << "the typed text stays";
+            // The focus is back in the field to mend.
+            QWidget* focus = modal->focusWidget();
+            EXPECT_TRUE(focus == edit || (c.id == 5033 && focus == W(dialog.GetDlgItem(5033))));
             TypeInto(edit, c.id == 5033 ? QStringLiteral("https://example.org/ab") : QStringLiteral("ab"));
             Click(W(dialog.GetDlgItem(IDOK)));
         });

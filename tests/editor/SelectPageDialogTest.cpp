@@ -18,14 +18,19 @@ using editortest::W;
 
 namespace {
 
+// As the host writes it: a declaration, a comment, one tag a line.
 constexpr const char16_t* kSite =
-    u"<site>"
-    u"<folder name=\"News\"><page name=\"Summer\" url=\"./news/summer.html\"/>"
-    u"<page name=\"Winter\" url=\"./news/winter.html\"/></folder>"
-    u"<image name=\"Logo\"><page name=\"Hidden\" url=\"./hidden.html\"/></image>"
-    u"<Page name=\"About\" url=\"./about.html\"/>"
-    u"<FOLDER name=\"Archive\"><folder name=\"2023\"><page name=\"Old\" url=\"./archive/2023/old.html\"/></folder></FOLDER>"
-    u"</site>";
+    u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    u"<!-- the site of the project -->\r\n"
+    u"<site name=\"Club\">\r\n"
+    u"   <folder name=\"News\" url=\"./news/\">\r\n"
+    u"      <page name=\"Summer\" url=\"./news/summer.html\" />\r\n"
+    u"      <page name=\"Winter\" url=\"./news/winter.html\" />\r\n"
+    u"   </folder>\r\n"
+    u"   <image name=\"Logo\"><page name=\"Hidden\" url=\"./hidden.html\"/></image>\r\n"
+    u"   <Page name=\"About\" url=\"./about.html\"/>\r\n"
+    u"   <FOLDER name=\"Archive\"><folder name=\"2023\"><page name=\"Old\" url=\"./archive/2023/old.html\"/></folder></FOLDER>\r\n"
+    u"</site>\r\n";
 
 class SelectPageDialogTest : public ::testing::Test {
 protected:
@@ -321,14 +326,16 @@ TEST_F(SelectPageDialogTest, TreeAndButtonsFollowTheDialogsSize)
         const QRect ok = W(dialog.GetDlgItem(IDOK))->geometry();
         const QRect cancel = W(dialog.GetDlgItem(IDCANCEL))->geometry();
         modal->resize(modal->width() + 100, modal->height() + 60);
-        editortest::Pump();
+        // On a real server the new size arrives from the server.
+        editortest::WaitUntil([&] { return Tree()->geometry() == tree.adjusted(0, 0, 100, 60); });
         EXPECT_EQ(Tree()->geometry(), tree.adjusted(0, 0, 100, 60));
         EXPECT_EQ(W(dialog.GetDlgItem(IDOK))->geometry(), ok.translated(100, 60));
         EXPECT_EQ(W(dialog.GetDlgItem(IDCANCEL))->geometry(), cancel.translated(100, 60));
         // Not smaller than it opened.
         modal->resize(100, 100);
-        editortest::Pump();
+        editortest::WaitUntil([&] { return modal->width() < 550; });
         EXPECT_GE(modal->width(), 450);
+        EXPECT_GE(modal->height(), 413);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

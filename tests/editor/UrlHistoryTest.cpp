@@ -154,4 +154,50 @@ TEST_F(UrlHistoryTest, TypedLongAddressIsRememberedWhole)
     EXPECT_EQ(TypeAndOk(QStringLiteral("https://c.example/")), std::vector<std::string>{longAddress});
 }
 
+TEST_F(UrlHistoryTest, RememberedAddressIsChosenFromTheListAndKeepsItsPlace)
+{
+    editortest::WriteHistoryValue(Name(0), u"https://a.example/|");
+    editortest::WriteHistoryValue(Name(1), u"https://b.example/|");
+    CEventDialog dialog;
+    dialog.m_strLinkUrl = u"https://start.example/";
+    editortest::WhenModal([&](QWidget*) {
+        auto* box = Control<QComboBox>(dialog, 5033);
+        box->lineEdit()->setFocus();
+        // The arrow keys walk the remembered addresses in the box's own field.
+        QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+        EXPECT_EQ(box->currentText(), QStringLiteral("https://b.example/"));
+        Click(W(dialog.GetDlgItem(IDOK)));
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_strLinkUrl, CString(u"https://b.example/"));
+    const Values expected{{"URL_History0", "https://a.example/|"}, {"URL_History1", "https://b.example/|"}};
+    EXPECT_EQ(editortest::HistoryValues(), expected);
+}
+
+// Return in the address box is the dialog's OK: the address is remembered once, at the end.
+TEST_F(UrlHistoryTest, ReturnInTheAddressBoxClosesWithOkAndRemembersOnce)
+{
+    for (int n = 1; n <= 16; ++n)
+        editortest::WriteHistoryValue(Name(n - 1), CString::FromUtf8(Address(n) + "|"));
+    CEventDialog dialog;
+    dialog.m_strLinkUrl = u"https://example.org/";
+    int entriesAfterReturn = -1;
+    editortest::WhenModal([&](QWidget*) {
+        auto* box = Control<QComboBox>(dialog, 5033);
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QString::fromStdString(Address(17)));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        entriesAfterReturn = box->count();
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_strLinkUrl, CString::FromUtf8(Address(17)));
+    EXPECT_EQ(entriesAfterReturn, 16);
+    Values expected;
+    for (int i = 0; i < 16; ++i)
+        expected["URL_History" + std::to_string(i)] = Address(i + 2) + "|";
+    EXPECT_EQ(editortest::HistoryValues(), expected);
+}
+
 }  // namespace
