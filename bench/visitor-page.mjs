@@ -154,7 +154,9 @@ try {
     // Warm-up, then the variants in turn, so that drift on a shared machine hits all alike.
     const times = Object.fromEntries(Object.keys(files).map((name) => [name, []]));
     for (let i = 0; i < 3; ++i) for (const name of Object.keys(files)) await scriptTime(context, files[name]);
-    for (let i = 0; i < repetitions; ++i) {
+    // A small page loads fast and its figures scatter more, so it gets more rounds.
+    const rounds = repetitions * Math.max(1, Math.round(10000 / count / 3));
+    for (let i = 0; i < rounds; ++i) {
       for (const name of Object.keys(files)) times[name].push((await scriptTime(context, files[name])).ms);
     }
     // The ratio is the median of the ratios within each round, which drift on the machine
@@ -169,8 +171,8 @@ try {
         : `: ${median(times[name].map((t, i) => t / times.plain[i])).toFixed(3)}x the page without escaping`;
       benchmarks.push({
         name: `${family}/${name}/events:${count}`, run_name: `${family}/${name}/events:${count}`,
-        run_type: 'iteration', repetitions: 1, iterations: repetitions, real_time: ms, cpu_time: ms, time_unit: 'ms',
-        label: `median of ${repetitions}, ${label}${ratio}`,
+        run_type: 'iteration', repetitions: 1, iterations: rounds, real_time: ms, cpu_time: ms, time_unit: 'ms',
+        label: `median of ${rounds}, ${label}${ratio}`,
       });
       console.log(`${family}, ${count} events, ${name}: ${ms.toFixed(2)} ms${ratio}`);
     }
