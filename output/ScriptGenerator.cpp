@@ -308,6 +308,20 @@ void writeEventObject(CString& text, const ScannedRecord& scanned, bool last)
     text += last ? kLastObjectEnd : kObjectEnd;
 }
 
+// The values of a table row in the positions of a record's fields, each up to its first NUL as a
+// record's text would be; missing ones empty, later ones ignored. They are escaped as they are
+// written.
+ScannedRecord accessRowFields(const AccessRow& row)
+{
+    ScannedRecord scanned;
+    scanned.plain.fill(false);
+    for (std::size_t k = 0; k < scanned.fields.size() && k < row.size(); ++k) {
+        const std::u16string_view value = row[k].view();
+        scanned.fields[k] = value.substr(0, value.find(u'\0'));
+    }
+    return scanned;
+}
+
 // "   var monthNames = [...];": the comma-separated names, trimmed. An empty name is left as a hole
 // in the array, so every name stays at its month's position ("JAN,,MAR" keeps MAR for March);
 // empty names after the last one are dropped.
@@ -366,8 +380,14 @@ void writeLocalEventsDeclaration(LineWriter& js, const CBrindleExtension& s, std
         writeEventsDeclaration(js, records, separator, following);
         return;
     }
-    ReadAccessTable(s.m_strFileName, s.m_strTable, records);
-    writeEventsDeclaration(js, records, u';', following);
+    // Each value of a row keeps its own field, so a ';' inside a value moves nothing.
+    std::vector<AccessRow> rows;
+    ReadAccessRows(s.m_strFileName, s.m_strTable, rows);
+    CString& text = js.text();
+    text += kEventsOpen;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        writeEventObject(text, accessRowFields(rows[i]), i + 1 == rows.size());
+    text += kEventsClose;
 }
 
 void writeEventsSource(LineWriter& js, const CBrindleExtension& s, std::size_t following)
