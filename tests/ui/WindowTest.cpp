@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QWindow>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -193,14 +194,19 @@ TEST(WindowTest, RectanglesAreInScreenAndClientCoordinates)
     ASSERT_TRUE(frame.CreateEx(0, u"Frame", u"Frame", kTopLevel | WS_VISIBLE, 120, 80, 400, 300, nullptr, 0));
     CButton button;
     ASSERT_TRUE(button.Create(u"Go", WS_VISIBLE, CRect(10, 20, 110, 50), &frame, 1));
-    uitest::Pump();
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(W(frame)));
 
+    // The window's rectangle is its frame's, placed where it was asked for; the client area lies
+    // inside the frame (which offscreen has no width).
+    const QMargins frameMargins = W(frame)->windowHandle()->frameMargins();
+    const CPoint client(120 + frameMargins.left(), 80 + frameMargins.top());
     CRect outer;
     frame.GetWindowRect(&outer);
-    EXPECT_EQ(outer, CRect(120, 80, 520, 380));
+    EXPECT_EQ(outer, CRect(120, 80, 520 + frameMargins.left() + frameMargins.right(),
+                           380 + frameMargins.top() + frameMargins.bottom()));
     CRect r;
     button.GetWindowRect(&r);
-    EXPECT_EQ(r, CRect(130, 100, 230, 130));
+    EXPECT_EQ(r, CRect(client.x + 10, client.y + 20, client.x + 110, client.y + 50));
     frame.ScreenToClient(&r);
     EXPECT_EQ(r, CRect(10, 20, 110, 50));
     button.GetClientRect(&r);
@@ -211,8 +217,10 @@ TEST(WindowTest, RectanglesAreInScreenAndClientCoordinates)
     frame.ScreenToClient(&r);
     EXPECT_EQ(r, CRect(30, 40, 130, 70));
     frame.MoveWindow(200, 150, 300, 250);
-    frame.GetWindowRect(&outer);
-    EXPECT_EQ(outer, CRect(200, 150, 500, 400));
+    EXPECT_TRUE(test_support::WaitFor([&] {
+        frame.GetWindowRect(&outer);
+        return outer == CRect(200, 150, 500, 400);
+    })) << outer.left << ", " << outer.top << ", " << outer.right << ", " << outer.bottom;
     frame.DestroyWindow();
     uitest::Pump();
 }
