@@ -1,4 +1,5 @@
-// Saving and loading the settings record with a growing internal event list.
+// Saving and loading the settings record with a growing internal event list, beside a memcpy of
+// the record's bytes into a buffer that already exists.
 
 #include "core/BrindleExtension.h"
 #include "platform/archive/CArchive.h"
@@ -6,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -49,6 +51,45 @@ void BM_SerializeSave(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// The same record saved again into a memory file that already holds one: no memory is taken
+// from the system, so the figure is the archive's own work.
+void BM_SerializeSaveIntoExistingMemory(benchmark::State& state)
+{
+    CBrindleExtension o;
+    fillEvents(o, static_cast<int>(state.range(0)));
+    CMemFile file(saved(o));
+    const std::size_t bytes = file.GetLength();
+    for (auto _ : state) {
+        file.Seek(0, CFile::begin);
+        CArchive ar(&file, CArchive::store);
+        o.Serialize(ar);
+        ar.Close();
+        benchmark::DoNotOptimize(file.Data().data());
+    }
+    if (file.GetLength() != bytes)
+        state.SkipWithError("the record changed its size");
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The reference: the record's bytes copied into a buffer that exists.
+void BM_MemcpyOfTheRecordBytes(benchmark::State& state)
+{
+    CBrindleExtension o;
+    fillEvents(o, static_cast<int>(state.range(0)));
+    const std::vector<BYTE> record = saved(o);
+    std::vector<BYTE> target(record.size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), record.data(), record.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
+}
+
 void BM_SerializeLoad(benchmark::State& state)
 {
     std::vector<BYTE> record;
@@ -57,9 +98,10 @@ void BM_SerializeLoad(benchmark::State& state)
         fillEvents(source, static_cast<int>(state.range(0)));
         record = saved(source);
     }
+    CMemFile file(record);
     for (auto _ : state) {
         CBrindleExtension target;
-        CMemFile file(record);
+        file.Seek(0, CFile::begin);
         CArchive ar(&file, CArchive::load);
         target.Serialize(ar);
         benchmark::DoNotOptimize(target.m_arrEvents.GetSize());
@@ -71,6 +113,8 @@ void BM_SerializeLoad(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SerializeSave)->RangeMultiplier(10)->Range(100, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_SerializeLoad)->RangeMultiplier(10)->Range(100, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SerializeSave)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SerializeSaveIntoExistingMemory)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SerializeLoad)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_MemcpyOfTheRecordBytes)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

@@ -1,8 +1,16 @@
-// Parsing the host's site text into the site-structure tree, up to a 10 MB text.
+// Parsing the host's site text into the site-structure tree, up to a 10 MB text, beside Python's
+// ElementTree (its C parser) on the same text in the same run.
 
 #include "core/SiteStructure.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +34,13 @@ CString siteText(std::int64_t units)
     return text + u"</site>\r\n";
 }
 
+void setCounters(benchmark::State& state, const CString& text)
+{
+    state.SetComplexityN(text.GetLength());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.GetLength() * 2);
+}
+
+// Parsing again into a tree that holds the previous text's nodes: they are freed inside Parse.
 void BM_SiteStructureParse(benchmark::State& state)
 {
     const CString text = siteText(state.range(0));
@@ -34,9 +49,74 @@ void BM_SiteStructureParse(benchmark::State& state)
         site.Parse(text);
         benchmark::DoNotOptimize(site.m_root.m_children.GetCount());
     }
-    state.SetComplexityN(text.GetLength());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.GetLength() * 2);
+    setCounters(state, text);
 }
+
+// The first parse into a new, empty tree; the tree is made and destroyed outside the timing.
+void BM_SiteStructureParseFirst(benchmark::State& state)
+{
+    const CString text = siteText(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto site = std::make_unique<CSiteStructure>();
+        state.ResumeTiming();
+        site->Parse(text);
+        benchmark::DoNotOptimize(site->m_root.m_children.GetCount());
+        state.PauseTiming();
+        site.reset();
+        state.ResumeTiming();
+    }
+    setCounters(state, text);
+}
+
+// ElementTree on the same text as UTF-8 (the declaration says so), timed inside Python: the
+// median of five parses, the first time into no tree and again replacing the previous tree.
+constexpr const char* kElementTree = R"(
+import sys, time, xml.etree.ElementTree as ET
+data = open(sys.argv[1], 'rb').read()
+first, again = [], []
+for _ in range(5):
+    t = time.perf_counter(); root = ET.fromstring(data); first.append(time.perf_counter() - t)
+    del root
+root = ET.fromstring(data)
+for _ in range(5):
+    t = time.perf_counter(); root = ET.fromstring(data); again.append(time.perf_counter() - t)
+print(sorted(first)[2] if sys.argv[2] == 'first' else sorted(again)[2])
+)";
+
+void elementTree(benchmark::State& state, const char* mode)
+{
+    CString text = siteText(state.range(0));
+    text.Replace(u"encoding=\"utf-16\"", u"encoding=\"utf-8\"");
+    char path[] = "/tmp/docket-site-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    close(fd);
+    std::ofstream(path, std::ios::binary) << text.ToUtf8();
+    const std::string command = std::string("python3 -c \"$DOCKET_ELEMENTTREE\" ") + path + " " + mode;
+    setenv("DOCKET_ELEMENTTREE", kElementTree, 1);
+    for (auto _ : state) {
+        double seconds = -1;
+        if (FILE* python = popen(command.c_str(), "r")) {
+            if (std::fscanf(python, "%lf", &seconds) != 1)
+                seconds = -1;
+            pclose(python);
+        }
+        if (seconds <= 0) {
+            state.SkipWithError("python3 with ElementTree did not run");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    unlink(path);
+    setCounters(state, text);
+}
+
+void BM_ElementTreeParse(benchmark::State& state) { elementTree(state, "again"); }
+void BM_ElementTreeParseFirst(benchmark::State& state) { elementTree(state, "first"); }
 
 }  // namespace
 
@@ -47,4 +127,11 @@ BENCHMARK(BM_SiteStructureParse)
     ->Range(16 << 10, 10 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-
+BENCHMARK(BM_SiteStructureParseFirst)
+    ->RangeMultiplier(8)
+    ->ArgName("chars")
+    ->Range(16 << 10, 10 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ElementTreeParse)->Arg(10 << 20)->ArgName("chars")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElementTreeParseFirst)->Arg(10 << 20)->ArgName("chars")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

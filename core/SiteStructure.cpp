@@ -4,44 +4,87 @@
 
 namespace {
 
-// Stores each name="value" pair of an attribute text; a later duplicate name wins.
-void parseAttributes(const CString& text, CMapStringToString& attributes)
+using View = std::u16string_view;
+
+bool isWhite(char16_t c)
 {
-    int pos = 0;
-    while (pos < text.GetLength()) {
-        const int equals = text.Find(u'=', pos);
-        if (equals < 0)
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
+
+// The text without white space at either end, as CString::Trim leaves it.
+View trimmed(View text)
+{
+    while (!text.empty() && isWhite(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isWhite(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Stores each name="value" pair of an attribute text; a later duplicate name wins.
+void parseAttributes(View text, CMapStringToString& attributes)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t equals = text.find(u'=', pos);
+        if (equals == View::npos)
             return;
-        CString name = text.Mid(pos, equals - pos);
-        name.Trim();
-        const int open = text.Find(u'"', equals + 1);
-        if (open < 0) {
+        const CString name(trimmed(text.substr(pos, equals - pos)));
+        const std::size_t open = text.find(u'"', equals + 1);
+        if (open == View::npos) {
             attributes.SetAt(name, CString());
             return;
         }
-        const int close = text.Find(u'"', open + 1);
-        if (close < 0) {
-            attributes.SetAt(name, text.Mid(open + 1));
+        const std::size_t close = text.find(u'"', open + 1);
+        if (close == View::npos) {
+            attributes.SetAt(name, CString(text.substr(open + 1)));
             return;
         }
-        attributes.SetAt(name, text.Mid(open + 1, close - open - 1));
+        attributes.SetAt(name, CString(text.substr(open + 1, close - open - 1)));
         pos = close + 1;
     }
 }
 
 // Splits a tag's name part at its first blank into the tag and the attribute text.
-void splitName(const CString& name, CSiteNode& node)
+void splitName(View name, CSiteNode& node)
 {
-    const int blank = name.Find(u' ');
-    if (blank < 0) {
-        node.m_strTag = name;
+    const std::size_t blank = name.find(u' ');
+    if (blank == View::npos) {
+        node.m_strTag = CString(name);
         node.m_strAttributeText.Empty();
         return;
     }
-    node.m_strTag = name.Left(blank);
-    node.m_strAttributeText = name.Mid(blank + 1);
-    node.m_strAttributeText.Trim();
-    parseAttributes(node.m_strAttributeText, node.m_attributes);
+    node.m_strTag = CString(name.substr(0, blank));
+    node.m_strAttributeText = CString(trimmed(name.substr(blank + 1)));
+    parseAttributes(node.m_strAttributeText.view(), node.m_attributes);
+}
+
+// ParseTag for a tag "<...>" with no further '<' inside, or the lone ">": the name is a stretch of
+// the tag itself, so nothing is copied.
+CSiteStructure::TagKind classifyPlainTag(View tag, View& name)
+{
+    using Kind = CSiteStructure::TagKind;
+    name = {};
+    if (tag.size() < 3)  // ">" and "<>": an open tag with an empty name
+        return Kind::Open;
+    Kind kind = Kind::Open;
+    std::size_t first = 1;
+    if (tag[1] == u'!' || tag[1] == u'?')
+        return Kind::Skipped;
+    if (tag[1] == u'/') {
+        kind = Kind::Close;
+        first = 2;
+    }
+    std::size_t last = tag.size() - 1;  // the '>'
+    if (tag[last - 1] == u'/') {
+        // A '/' right before '>' makes the tag self-closing and is no part of the name; in "</>"
+        // it is the close mark itself, and the name is empty.
+        kind = Kind::SelfClosing;
+        if (last > first)
+            --last;
+    }
+    name = tag.substr(first, last - first);
+    return kind;
 }
 
 }  // namespace
@@ -86,7 +129,7 @@ CSiteStructure::TagKind CSiteStructure::ParseTag(const CString& tag, CString& na
     return kind;
 }
 
-void CSiteStructure::actOnTag(TagKind kind, const CString& name)
+void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name)
 {
     if (kind == TagKind::Skipped)
         return;
@@ -112,25 +155,36 @@ void CSiteStructure::Parse(LPCWSTR text)
     if (m_strText.IsEmpty())
         return;
 
-    // Emptying the buffer keeps its room, so it grows only for the longest tag.
-    CString tag;
-    tag.Preallocate(4096);
-    bool inTag = false;
-
-    for (const char16_t c : m_strText.str()) {
-        if (c == u'<') {
-            tag += c;
-            inTag = true;
-        } else if (c == u'>') {
-            tag += c;
-            CString name;
-            const TagKind kind = ParseTag(tag, name);
-            tag.Empty();
-            actOnTag(kind, name);
-            inTag = false;
-        } else if (inTag) {
-            tag += c;
+    // Text between tags is dropped, and a tag runs from its '<' to the next '>'; a '>' with no '<'
+    // before it is the tag ">" alone. Tags are classified where they stand in the text.
+    const View s = m_strText.view();
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        while (i < n && s[i] != u'<' && s[i] != u'>')
+            ++i;
+        if (i == n)
+            return;
+        const std::size_t open = i;
+        bool further = false;
+        if (s[i] == u'<') {
+            for (++i; i < n && s[i] != u'>'; ++i)
+                further |= s[i] == u'<';
+            if (i == n)
+                return;  // an unfinished tag is dropped
         }
+        const View tag = s.substr(open, i - open + 1);
+        ++i;
+        if (!further) {
+            View name;
+            const TagKind kind = classifyPlainTag(tag, name);
+            actOnTag(kind, name);
+            continue;
+        }
+        // The rare tag that holds a further '<' goes through the general rules.
+        CString name;
+        const TagKind kind = ParseTag(CString(tag), name);
+        actOnTag(kind, name.view());
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/SiteNode.h"
 
+#include <string_view>
+
 class CSiteStructure {
 public:
     enum class TagKind { Open, Close, SelfClosing, Skipped };
@@ -31,5 +33,5 @@ public:
     CSiteNode* m_pCurrent = nullptr;  // the node receiving new children while parsing
 
 private:
-    void actOnTag(TagKind kind, const CString& name);
+    void actOnTag(TagKind kind, std::u16string_view name);
 };

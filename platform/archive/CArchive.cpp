@@ -5,16 +5,16 @@
 #include "platform/system/CodePage.h"
 
 #include <algorithm>
+#include <bit>
+#include <string>
+#include <utility>
 #include <cstring>
 
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
-CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_mode(mode)
-{
-    m_buffer.reserve(kBufferSize);
-}
+CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_mode(mode), m_buffer(kBufferSize) {}
 
 CArchive::~CArchive()
 {
@@ -41,9 +41,10 @@ void CArchive::requireStoring() const
 
 void CArchive::Flush()
 {
-    if (IsStoring() && !m_buffer.empty()) {
-        m_file->Write(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
-        m_buffer.clear();
+    if (IsStoring() && m_bufferEnd > 0) {
+        // Emptied first: a failed write must not be repeated by the destructor's flush.
+        const std::size_t held = std::exchange(m_bufferEnd, 0);
+        m_file->Write(m_buffer.data(), static_cast<UINT>(held));
     }
 }
 
@@ -55,7 +56,6 @@ void CArchive::Close()
 
 void CArchive::fill()
 {
-    m_buffer.resize(kBufferSize);
     m_bufferPos = 0;
     m_bufferEnd = m_file->Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
 }
@@ -83,6 +83,14 @@ UINT CArchive::Read(void* buffer, UINT count)
     UINT done = 0;
     while (done < count) {
         if (m_bufferPos == m_bufferEnd) {
+            // A long read goes straight into the caller's memory instead of through the buffer.
+            if (count - done >= kBufferSize) {
+                const UINT n = m_file->Read(out + done, count - done);
+                done += n;
+                if (n == 0)
+                    break;
+                continue;
+            }
             fill();
             if (m_bufferEnd == 0)
                 break;
@@ -97,6 +105,14 @@ UINT CArchive::Read(void* buffer, UINT count)
 
 void CArchive::ReadExact(void* buffer, std::size_t count)
 {
+    if (count == 0)
+        return;  // also for a null buffer, as an empty record or string gives
+    // Most values lie wholly in the buffer.
+    if (IsLoading() && count <= m_bufferEnd - m_bufferPos) {
+        std::memcpy(buffer, m_buffer.data() + m_bufferPos, count);
+        m_bufferPos += count;
+        return;
+    }
     // Read takes a 32-bit count, so longer reads go in pieces.
     auto* out = static_cast<BYTE*>(buffer);
     while (count > 0) {
@@ -112,9 +128,16 @@ void CArchive::Write(const void* buffer, UINT count)
 {
     requireStoring();
     const auto* in = static_cast<const BYTE*>(buffer);
-    m_buffer.insert(m_buffer.end(), in, in + count);
-    if (m_buffer.size() >= kBufferSize)
+    if (count > kBufferSize - m_bufferEnd) {
         Flush();
+        // What does not fit into an empty buffer goes to the file at once.
+        if (count >= kBufferSize) {
+            m_file->Write(in, count);
+            return;
+        }
+    }
+    std::memcpy(m_buffer.data() + m_bufferEnd, in, count);
+    m_bufferEnd += count;
 }
 
 CArchive& CArchive::operator<<(BYTE v)
@@ -195,22 +218,44 @@ CArchive& CArchive::operator<<(const CString& s)
 {
     // Unicode marker: a byte FF and the 16-bit value FFFE, then the length in UTF-16 units.
     const auto length = static_cast<std::uint64_t>(s.GetLength());
-    *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFE);
+    BYTE prefix[10] = {0xFF, 0xFE, 0xFF};
+    std::size_t used = 3;
+    auto put = [&](std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            prefix[used++] = static_cast<BYTE>(v >> (8 * i));
+    };
     if (length < 0xFF) {
-        *this << static_cast<BYTE>(length);
+        put(length, 1);
     } else if (length < 0xFFFE) {
-        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(length);
+        put(0xFF, 1);
+        put(length, 2);
     } else {
-        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(length);
+        put(0xFFFFFF, 3);
+        put(length, 4);
     }
-    std::vector<BYTE> bytes(static_cast<std::size_t>(length) * 2);
-    for (std::size_t i = 0; i < length; ++i) {
-        const char16_t u = s.str()[i];
-        bytes[2 * i] = static_cast<BYTE>(u);
-        bytes[2 * i + 1] = static_cast<BYTE>(u >> 8);
-    }
-    Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    Write(prefix, static_cast<UINT>(used));
+    writeUnits(s.GetString(), static_cast<std::size_t>(length));
     return *this;
+}
+
+void CArchive::writeUnits(const char16_t* units, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        // The units in memory are already the little-endian bytes of the record.
+        const auto* bytes = reinterpret_cast<const BYTE*>(units);
+        std::size_t left = count * 2;
+        while (left > 0) {
+            const UINT piece = static_cast<UINT>(std::min<std::size_t>(left, 0x40000000));
+            Write(bytes, piece);
+            bytes += piece;
+            left -= piece;
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const BYTE pair[2] = {static_cast<BYTE>(units[i]), static_cast<BYTE>(units[i] >> 8)};
+            Write(pair, 2);
+        }
+    }
 }
 
 CArchive& CArchive::operator>>(CString& s)
@@ -247,27 +292,37 @@ CArchive& CArchive::operator>>(CString& s)
     const Room room = roomFor(bytes);
     if (room == Room::tooLittle)
         throw CArchiveException(CArchiveException::endOfFile, m_file->GetFilePath());
-    std::vector<BYTE> raw;
-    if (room == Room::enough) {
-        raw.resize(static_cast<std::size_t>(bytes));
-        ReadExact(raw.data(), raw.size());
-    } else {
-        // A stream cannot tell whether it holds the announced length: let memory grow only with
-        // the bytes that actually arrive.
-        while (raw.size() < bytes) {
-            const std::size_t at = raw.size();
-            raw.resize(at + static_cast<std::size_t>(std::min<std::uint64_t>(bytes - at, kBufferSize)));
-            ReadExact(raw.data() + at, raw.size() - at);
-        }
-    }
 
     if (charSize == 1) {
-        s = AnsiToString(reinterpret_cast<const char*>(raw.data()), raw.size());
+        std::string raw;
+        readGrowing(raw, static_cast<std::size_t>(bytes), room == Room::enough);
+        s = AnsiToString(raw.data(), raw.size());
         return *this;
     }
-    std::u16string units(static_cast<std::size_t>(length), u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+    std::u16string units;
+    readGrowing(units, static_cast<std::size_t>(length), room == Room::enough);
+    if constexpr (std::endian::native != std::endian::little) {
+        for (char16_t& u : units)
+            u = static_cast<char16_t>((u >> 8) | (u << 8));
+    }
     s = CString(std::move(units));
     return *this;
+}
+
+template <typename Text>
+void CArchive::readGrowing(Text& text, std::size_t count, bool trusted)
+{
+    using Unit = typename Text::value_type;
+    if (trusted) {
+        text.resize(count);
+        ReadExact(text.data(), count * sizeof(Unit));
+        return;
+    }
+    // A stream cannot tell whether it holds the announced length: let memory grow only with the
+    // bytes that actually arrive.
+    while (text.size() < count) {
+        const std::size_t at = text.size();
+        text.resize(at + std::min(count - at, kBufferSize / sizeof(Unit)));
+        ReadExact(text.data() + at, (text.size() - at) * sizeof(Unit));
+    }
 }

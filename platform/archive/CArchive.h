@@ -56,11 +56,15 @@ private:
     // Whether count more bytes can be read, as far as the file can tell.
     enum class Room { enough, tooLittle, unknown };
     Room roomFor(std::uint64_t count) const;
+    void writeUnits(const char16_t* units, std::size_t count);
+    // Reads count units into text; an untrusted length grows the text only as bytes arrive.
+    template <typename Text>
+    void readGrowing(Text& text, std::size_t count, bool trusted);
 
     CFile* m_file;
     UINT m_mode;
-    std::vector<BYTE> m_buffer;
+    std::vector<BYTE> m_buffer;   // fixed size
     std::size_t m_bufferPos = 0;  // next byte to read from the buffer
-    std::size_t m_bufferEnd = 0;  // bytes valid in the buffer when loading
+    std::size_t m_bufferEnd = 0;  // bytes valid in the buffer (read ahead, or not yet written)
     bool m_closed = false;
 };

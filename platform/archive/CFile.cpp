@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,11 +158,36 @@ UINT CMemFile::Read(void* buffer, UINT count)
 
 void CMemFile::Write(const void* buffer, UINT count)
 {
-    if (m_position + count > m_data.size())
-        m_data.resize(m_position + count);
-    if (count > 0)
-        std::memcpy(m_data.data() + m_position, buffer, count);
+    const auto* in = static_cast<const BYTE*>(buffer);
+    // A seek past the end leaves a gap that reads as zeros.
+    if (m_position > m_data.size())
+        m_data.resize(m_position);
+    // Overwrite what lies under the position, then append the rest; appending grows the memory
+    // geometrically and copies the bytes only once.
+    const std::size_t over = std::min<std::size_t>(count, m_data.size() - m_position);
+    if (over > 0)
+        std::memcpy(m_data.data() + m_position, in, over);
+    if (m_data.size() + (count - over) > m_data.capacity())
+        grow(m_data.size() + (count - over));
+    m_data.insert(m_data.end(), in + over, in + count);
     m_position += count;
+}
+
+void CMemFile::grow(std::size_t needed)
+{
+    // Doubling keeps appending linear. A large block asks for huge pages before it is first
+    // touched: taking fresh memory a 4 KiB page at a time costs more than writing it.
+    constexpr std::size_t kHugePage = 2 << 20;
+    std::vector<BYTE> bigger;
+    bigger.reserve(std::max(needed, 2 * m_data.capacity()));
+    if (bigger.capacity() >= 4 * kHugePage) {
+        const auto first = (reinterpret_cast<std::uintptr_t>(bigger.data()) + kHugePage - 1) & ~(kHugePage - 1);
+        const auto last = (reinterpret_cast<std::uintptr_t>(bigger.data()) + bigger.capacity()) & ~(kHugePage - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint; failure is harmless
+    }
+    bigger.insert(bigger.end(), m_data.begin(), m_data.end());
+    m_data = std::move(bigger);
 }
 
 std::uint64_t CMemFile::Seek(std::int64_t offset, UINT from)

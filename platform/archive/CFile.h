@@ -74,6 +74,8 @@ public:
     std::vector<BYTE> Detach() { m_position = 0; return std::move(m_data); }
 
 private:
+    void grow(std::size_t needed);
+
     std::vector<BYTE> m_data;
     std::size_t m_position = 0;
 };

@@ -1,12 +1,17 @@
 #pragma once
-// CMapStringToString: a hash map from text to text. Iteration walks the buckets in order and each
-// bucket newest entry first, so the order depends only on the keys and the order of insertion.
+// CMapStringToString: a hash map from text to text.
+//
+// Iteration order is part of what the map offers: the archive writes the pairs in it, so stored
+// files depend on it. It is the order of the framework's fixed table: pairs grouped by their hash
+// modulo the nominal table size (17 unless InitHashTable said otherwise), groups in ascending
+// order, each group newest entry first. It depends only on the keys and the order of insertion.
+// Lookups go through a separate index that grows with the map, so a large map stays fast while
+// the order, and every file written from it, stays what it always was.
 
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
-#include <memory>
 #include <vector>
 
 class CMapStringToString : public CObject {
@@ -21,12 +26,14 @@ public:
     int GetSize() const { return m_count; }
     bool IsEmpty() const { return m_count == 0; }
     int GetBlockSize() const { return m_nBlockSize; }
-    UINT GetHashTableSize() const { return static_cast<UINT>(m_buckets.size()); }
-    // Only takes effect while the map is empty.
+    // The nominal table size that orders the iteration; 0 until the first pair is stored.
+    UINT GetHashTableSize() const { return static_cast<UINT>(m_order.size()); }
+    // Sets the nominal table size; only takes effect while the map is empty.
     void InitHashTable(UINT size);
 
     bool Lookup(const char16_t* key, CString& value) const;
     void SetAt(const char16_t* key, const CString& value);
+    void SetAt(const char16_t* key, CString&& value);
     CString& operator[](const char16_t* key);
     bool RemoveKey(const char16_t* key);
     void RemoveAll();
@@ -37,19 +44,30 @@ public:
     // The count, then each key followed by its value, in iteration order. Loading adds the pairs.
     void Serialize(CArchive& ar) override;
 
+    // The hash of a key, as the map uses it; the same for the same code units.
+    static UINT HashKey(const char16_t* key);
+
 private:
     struct Assoc {
         CString key;
         CString value;
         UINT hash = 0;
-        Assoc* next = nullptr;
+        Assoc* chainNext = nullptr;  // next in the same index bucket
+        Assoc* orderNext = nullptr;  // next (older) pair of the same iteration group
+        Assoc* orderPrev = nullptr;
     };
 
-    static UINT HashKey(const char16_t* key);
     Assoc* find(const char16_t* key, UINT hash) const;
+    std::size_t indexSlot(UINT hash) const;
+    void growIndex();
+    void unlinkFromOrder(Assoc* a);
 
-    std::vector<Assoc*> m_buckets;
+    // Lookup buckets, a power of two, at most one pair per bucket on average. A small map has none
+    // and searches the iteration group of the key's hash instead.
+    std::vector<Assoc*> m_index;
+    std::vector<Assoc*> m_order;  // heads of the iteration groups, one per nominal bucket
     int m_count = 0;
     int m_nBlockSize;
     UINT m_nHashTableSize = 17;
+    int m_indexShift = 0;  // 32 minus the bits of the index size
 };

@@ -32,3 +32,5 @@ using PFN_DrawThemeBackground = HRESULT (*)(HTHEME theme, HDC dc, int part, int 
 using PFN_IsAppThemed = BOOL (*)();
 // Not part of the system's interface: how many theme handles are open now, for tests.
 using PFN_GetOpenThemeCount = int (*)();
+// Not part of the system's interface either: how many handles were ever opened, for tests.
+using PFN_GetOpenedThemeTotal = int (*)();

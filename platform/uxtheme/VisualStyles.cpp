@@ -35,6 +35,9 @@ std::vector<std::unique_ptr<Theme>>& OpenThemes()
     return themes;
 }
 
+// Handles handed out since the library was loaded; a closed handle's address may come back.
+int g_themesOpened = 0;
+
 std::u16string Upper(std::u16string_view text)
 {
     std::u16string result(text);
@@ -136,6 +139,7 @@ HTHEME OpenThemeData(HWND, LPCWSTR classList)
         return nullptr;
     auto& themes = OpenThemes();
     themes.push_back(std::make_unique<Theme>(Theme{std::move(name)}));
+    ++g_themesOpened;
     return reinterpret_cast<HTHEME>(themes.back().get());
 }
 
@@ -169,5 +173,7 @@ HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state,
 }
 
 int GetOpenThemeCount() { return static_cast<int>(OpenThemes().size()); }
+
+int GetOpenedThemeTotal() { return g_themesOpened; }
 
 }  // extern "C"

@@ -15,19 +15,24 @@ namespace {
 
 constexpr LPCWSTR kMissingLibrary = u"libdocket-no-such-theme.so";
 
-// The library's own count of open theme handles, through a reference of the test's own.
+// The library's own counts of theme handles, through a reference of the test's own: how many are
+// open now, and how many were ever opened (a freed handle's address may be handed out again, so
+// only the second tells a cached answer from a new one).
 class OpenThemes {
 public:
     OpenThemes() : m_library(AfxLoadLibrary(CString::FromUtf8(DOCKET_UXTHEME_PATH)))
     {
         m_count = reinterpret_cast<PFN_GetOpenThemeCount>(AfxGetProcAddress(m_library, "GetOpenThemeCount"));
+        m_total = reinterpret_cast<PFN_GetOpenedThemeTotal>(AfxGetProcAddress(m_library, "GetOpenedThemeTotal"));
     }
     ~OpenThemes() { AfxFreeLibrary(m_library); }
     int operator()() const { return m_count ? m_count() : -1; }
+    int opened() const { return m_total ? m_total() : -1; }
 
 private:
     HMODULE m_library = nullptr;
     PFN_GetOpenThemeCount m_count = nullptr;
+    PFN_GetOpenedThemeTotal m_total = nullptr;
 };
 
 class ThemeHelperTest : public ::testing::Test {
@@ -37,6 +42,7 @@ protected:
         ASSERT_TRUE(first.CreateFrame(50, 50, 200, 100));
         ASSERT_TRUE(second.CreateFrame(300, 50, 200, 100));
         ASSERT_GE(openThemes(), 0) << "the visual-style library was not found";
+        ASSERT_GE(openThemes.opened(), 0) << "the visual-style library counts no opened handles";
     }
     void TearDown() override
     {
@@ -113,9 +119,13 @@ TEST_F(ThemeHelperTest, TheCacheServesARequestThatTheStoredClassListBeginsWith)
         {u"COMBOBOX;BUTTON;SCROLLBAR", false},  // longer than what is stored
     };
     for (const Case& c : cases) {
+        const int opened = openThemes.opened();
         const HTHEME answer = helper.OpenThemeData(window, c.request);
         ASSERT_NE(answer, nullptr) << CString(c.request).ToUtf8();
-        EXPECT_EQ(answer == theme, c.cached) << CString(c.request).ToUtf8();
+        EXPECT_EQ(openThemes.opened() == opened, c.cached) << CString(c.request).ToUtf8();
+        if (c.cached) {
+            EXPECT_EQ(answer, theme) << CString(c.request).ToUtf8();
+        }
         EXPECT_EQ(openThemes(), before + 1) << CString(c.request).ToUtf8();
         theme = answer;
     }

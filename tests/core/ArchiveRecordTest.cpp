@@ -20,7 +20,7 @@ public:
     {
         for (int shift = 0; shift < 32; shift += 8)
             m_bytes.push_back(static_cast<BYTE>(v >> shift));
-        return *this;
+        return endOfItem();
     }
     RecordBuilder& text(const CString& s)
     {
@@ -35,7 +35,7 @@ public:
             m_bytes.push_back(static_cast<BYTE>(u));
             m_bytes.push_back(static_cast<BYTE>(u >> 8));
         }
-        return *this;
+        return endOfItem();
     }
     RecordBuilder& count(std::uint16_t n)
     {
@@ -44,9 +44,19 @@ public:
         return *this;
     }
     const Bytes& bytes() const { return m_bytes; }
+    // Where each item written so far ends: integer and text are one item each.
+    const std::vector<std::size_t>& itemEnds() const { return m_itemEnds; }
+    // Marks the current end as the end of an item made of several values (the list, the map).
+    RecordBuilder& endOfItem()
+    {
+        m_itemEnds.push_back(m_bytes.size());
+        return *this;
+    }
+    void setItemEnds(std::vector<std::size_t> ends) { m_itemEnds = std::move(ends); }
 
 private:
     Bytes m_bytes;
+    std::vector<std::size_t> m_itemEnds;
 };
 
 Bytes save(CBrindleExtension& o)
@@ -142,15 +152,20 @@ RecordBuilder scalarItems(const CBrindleExtension& o, std::uint32_t version = 10
 RecordBuilder fullRecord(const CBrindleExtension& o, std::uint32_t version = 100)
 {
     RecordBuilder r = scalarItems(o, version);
+    // The list and the map are one item each; only their ends count as item ends.
+    std::vector<std::size_t> ends = r.itemEnds();
     r.count(static_cast<std::uint16_t>(o.m_arrEvents.GetSize()));
     for (const CString& e : o.m_arrEvents)
         r.text(e);
+    ends.push_back(r.bytes().size());
     r.count(static_cast<std::uint16_t>(o.m_mapBreakpointData.GetCount()));
     CString key, value;
     for (POSITION pos = o.m_mapBreakpointData.GetStartPosition(); pos;) {
         o.m_mapBreakpointData.GetNextAssoc(pos, key, value);
         r.text(key).text(value);
     }
+    ends.push_back(r.bytes().size());
+    r.setItemEnds(std::move(ends));
     return r;
 }
 
@@ -327,4 +342,59 @@ TEST(ArchiveRecord, RecordCutInsideTheEventListKeepsThePreviousEvents)
     EXPECT_EQ(target.m_nDateColumnWidth, 17);  // item 35 was read
     ASSERT_EQ(target.m_arrEvents.GetSize(), 3);
     EXPECT_EQ(target.m_arrEvents[0].Left(11), u"FIRST EVENT");
+}
+
+TEST(ArchiveRecord, RecordCutAtAnyByteKeepsTheItemsReadBeforeTheCut)
+{
+    // The default record cut at every byte, loaded over an object whose every member differs:
+    // each complete item replaces its member, the item cut and all later ones keep the old value.
+    // Saving the object then shows each member as a stretch of its item's bytes.
+    const CBrindleExtension fresh;
+    const RecordBuilder defaults = fullRecord(fresh);
+    CBrindleExtension other;
+    setDistinct(other);
+    const RecordBuilder distinct = fullRecord(other);
+    const Bytes& record = defaults.bytes();
+    ASSERT_EQ(defaults.itemEnds().size(), 37u);
+    ASSERT_EQ(distinct.itemEnds().size(), 37u);
+
+    for (std::size_t cut = 0; cut < record.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        CBrindleExtension target;
+        setDistinct(target);
+        try {
+            load(target, Bytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(cut)));
+            FAIL() << "no exception";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+        }
+        std::size_t complete = 0;
+        while (complete < 37 && defaults.itemEnds()[complete] <= cut)
+            ++complete;
+        // The map's stored pair (-1 to 10) is one the object already holds, so a cut inside the
+        // map leaves it as it was; so does a cut before it.
+        Bytes expected;
+        if (complete == 0) {
+            expected = distinct.bytes();
+        } else {
+            const auto defaultEnd = static_cast<std::ptrdiff_t>(defaults.itemEnds()[complete - 1]);
+            const auto distinctEnd = static_cast<std::ptrdiff_t>(distinct.itemEnds()[complete - 1]);
+            expected.assign(record.begin(), record.begin() + defaultEnd);
+            expected.insert(expected.end(), distinct.bytes().begin() + distinctEnd, distinct.bytes().end());
+        }
+        ASSERT_EQ(save(target), expected) << complete << " complete items";
+    }
+}
+
+TEST(ArchiveRecord, LoadingAddsTheStoredPairsToThoseTheMapHolds)
+{
+    CBrindleExtension source;
+    source.m_mapBreakpointData.SetAt(u"-1", u"11");
+    source.m_mapBreakpointData.SetAt(u"320", u"8");
+    CBrindleExtension target;
+    target.m_mapBreakpointData.SetAt(u"768", u"14");
+    target.m_mapBreakpointData.SetAt(u"320", u"9");
+    load(target, save(source));
+    const std::map<CString, CString> expected = {{u"-1", u"11"}, {u"320", u"8"}, {u"768", u"14"}};
+    EXPECT_EQ(pairsOf(target.m_mapBreakpointData), expected);
 }

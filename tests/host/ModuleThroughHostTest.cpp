@@ -15,10 +15,17 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <elf.h>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,19 +109,39 @@ TEST_F(ModuleThroughHost, ToolbarBitmapIs16By16With24BitsAndBelongsToTheCaller)
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
-// The function each slot of the module's table points at, by its name.
-std::string slotFunctionName(IExtensionObject* object, int slot)
+// The module's exported functions, by their demangled names without the parameter list, read from
+// the dynamic symbol table of the file that holds the given address. Functions with identical
+// bodies may share one address in an optimised build; each of their names is listed there.
+std::multimap<std::string, const void*> exportedFunctions(const void* addressInModule)
 {
-    // The table's first slot, the virtual destructor, takes two entries (complete and deleting).
-    void** table = *reinterpret_cast<void***>(object);
+    std::multimap<std::string, const void*> functions;
     Dl_info info{};
-    if (!dladdr(table[slot == 0 ? 0 : slot + 1], &info) || !info.dli_sname)
-        return "(no symbol)";
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status), &std::free);
-    std::string name = status == 0 ? demangled.get() : info.dli_sname;
-    return name.substr(0, name.find('('));
+    if (!dladdr(addressInModule, &info) || !info.dli_fname)
+        return functions;
+    std::ifstream in(info.dli_fname, std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() < sizeof(Elf64_Ehdr))
+        return functions;
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(file.data());
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(file.data() + header->e_shoff);
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_DYNSYM)
+            continue;
+        const char* names = file.data() + sections[sections[i].sh_link].sh_offset;
+        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(file.data() + sections[i].sh_offset);
+        for (std::size_t k = 0; k < sections[i].sh_size / sizeof(Elf64_Sym); ++k) {
+            const Elf64_Sym& symbol = symbols[k];
+            if (ELF64_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_shndx == SHN_UNDEF)
+                continue;
+            int status = 0;
+            std::unique_ptr<char, decltype(&std::free)> demangled(
+                abi::__cxa_demangle(names + symbol.st_name, nullptr, nullptr, &status), &std::free);
+            const std::string name = status == 0 ? demangled.get() : names + symbol.st_name;
+            functions.emplace(name.substr(0, name.find('(')),
+                              static_cast<const char*>(info.dli_fbase) + symbol.st_value);
+        }
+    }
+    return functions;
 }
 
 TEST_F(ModuleThroughHost, EverySlotOfTheHostsTableIsTheModulesOperationOfThatName)
@@ -128,9 +155,17 @@ TEST_F(ModuleThroughHost, EverySlotOfTheHostsTableIsTheModulesOperationOfThatNam
         "SetSharedFolder", "SetStyleSheet", "GetStartofPageHTML", "GetUniqueName", "GetCSS", "IncludeFonts",
         "GetDisplayMode", "LoadBreakpointData", "GetBreakPointCSS"};
     auto object = library->CreateObject();
-    for (int slot = 0; slot < static_cast<int>(kSlots.size()); ++slot)
-        EXPECT_EQ(slotFunctionName(object.get(), slot), std::string("CBrindleExtension::") + kSlots[slot])
-            << "slot " << slot;
+    // The table's first slot, the virtual destructor, takes two entries (complete and deleting).
+    void* const* table = *reinterpret_cast<void* const* const*>(object.get());
+    const auto functions = exportedFunctions(table[0]);
+    ASSERT_FALSE(functions.empty()) << "the module's symbol table could not be read";
+    for (int slot = 0; slot < static_cast<int>(kSlots.size()); ++slot) {
+        const void* entry = table[slot == 0 ? 0 : slot + 1];
+        const auto [first, last] = functions.equal_range(std::string("CBrindleExtension::") + kSlots[slot]);
+        ASSERT_NE(first, last) << kSlots[slot] << " is not exported";
+        EXPECT_TRUE(std::any_of(first, last, [entry](const auto& f) { return f.second == entry; }))
+            << "slot " << slot << " does not point at " << kSlots[slot];
+    }
 }
 
 TEST_F(ModuleThroughHost, FixedAnswersComeFromTheirSlots)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -165,6 +166,42 @@ TEST(ArchiveEncoding, EightBitStringsOfOlderArchivesReadThroughTheAnsiCodePage)
     }
 }
 
+TEST(ArchiveEncoding, EightBitLengthPrefixAtEachBoundary)
+{
+    // Older archives hold 8-bit strings: one length byte below FF, else FF and 16 bits below FFFF,
+    // else FF FFFF and 32 bits. An integer after the string shows that exactly its bytes were read.
+    unsetenv("DOCKET_ANSI_CODEPAGE");
+    struct Case {
+        std::size_t length;
+        Bytes prefix;
+    };
+    const Case cases[] = {
+        {253, {0xFD}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {256, {0xFF, 0x00, 0x01}},
+        {0xFFFD, {0xFF, 0xFD, 0xFF}},
+        {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {0x10000, {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        Bytes text(c.length);
+        for (std::size_t i = 0; i < c.length; ++i)
+            text[i] = static_cast<BYTE>('a' + i % 26);
+        Bytes bytes = concat(concat(c.prefix, text), {0x2A, 0x00, 0x00, 0x00});
+        CMemFile file(std::move(bytes));
+        CArchive ar(&file, CArchive::load);
+        CString s;
+        LONG after = 0;
+        ar >> s >> after;
+        ASSERT_EQ(s.GetLength(), static_cast<int>(c.length));
+        EXPECT_EQ(s[0], u'a');
+        EXPECT_EQ(s[static_cast<int>(c.length) - 1], static_cast<char16_t>(u'a' + (c.length - 1) % 26));
+        EXPECT_EQ(after, 42);
+    }
+}
+
 TEST(ArchiveEncoding, EightBitStringsFollowTheConfiguredCodePage)
 {
     setenv("DOCKET_ANSI_CODEPAGE", "WINDOWS-1251", 1);
@@ -306,6 +343,103 @@ TEST(ArchiveDamage, ReadingNeverPassesTheEnd)
     EXPECT_EQ(b, 2);
     EXPECT_THROW(ar >> c, CArchiveException);
     EXPECT_EQ(c, 77);
+}
+
+TEST(ArchiveDamage, MemoryFileReadAfterASeekPastItsEnd)
+{
+    CMemFile file(Bytes{1, 2, 3, 4});
+    EXPECT_EQ(file.Seek(10, CFile::begin), 10u);
+    BYTE buffer[4] = {9, 9, 9, 9};
+    EXPECT_EQ(file.Read(buffer, 4), 0u);
+    EXPECT_EQ(buffer[0], 9);
+    EXPECT_EQ(file.GetPosition(), 10u);
+    EXPECT_EQ(file.GetLength(), 4u);
+    {
+        CArchive ar(&file, CArchive::load);
+        LONG v = 77;
+        EXPECT_THROW(ar >> v, CArchiveException);
+        EXPECT_EQ(v, 77);
+    }
+    // Writing there fills the gap with zeros.
+    const BYTE five = 5;
+    file.Write(&five, 1);
+    EXPECT_EQ(file.Data(), (Bytes{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 5}));
+    EXPECT_THROW(file.Seek(-12, CFile::current), CFileException);
+}
+
+TEST(ArchiveDamage, MemoryFileWritesOverAndPastItsEnd)
+{
+    CMemFile file(Bytes{1, 2, 3, 4});
+    file.Seek(2, CFile::begin);
+    const BYTE three[3] = {7, 8, 9};
+    file.Write(three, 3);
+    EXPECT_EQ(file.Data(), (Bytes{1, 2, 7, 8, 9}));
+    EXPECT_EQ(file.GetPosition(), 5u);
+
+    // Growing through many appends and one large write keeps every byte in its place.
+    Bytes expected = file.Data();
+    Bytes large(9 << 20);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<BYTE>(i * 131 + 7);
+    for (std::size_t at = 0; at < large.size();) {
+        const UINT piece = static_cast<UINT>(std::min<std::size_t>(large.size() - at, 1 + at % 70000));
+        file.Write(large.data() + at, piece);
+        at += piece;
+    }
+    file.Write(large.data(), static_cast<UINT>(large.size()));
+    expected.insert(expected.end(), large.begin(), large.end());
+    expected.insert(expected.end(), large.begin(), large.end());
+    EXPECT_TRUE(file.Data() == expected);
+}
+
+// A file whose writes fail, as a full disk does.
+class FullFile : public CMemFile {
+public:
+    void Write(const void*, UINT) override { throw CFileException(CFileException::diskFull, 28, u"full"); }
+};
+
+TEST(ArchiveModes, DestroyedWithoutCloseAStoringArchiveStillWritesItsBytes)
+{
+    const Bytes expected = stored([](CArchive& ar) { ar << static_cast<LONG>(100) << CString(u"ab"); });
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<LONG>(100) << CString(u"ab");
+    }
+    EXPECT_EQ(file.Data(), expected);
+
+    // A write error there cannot be reported: it is lost, and the destructor does not throw.
+    FullFile full;
+    EXPECT_NO_THROW({
+        CArchive ar(&full, CArchive::store);
+        ar << static_cast<LONG>(1);
+    });
+    // Close does report it.
+    CArchive ar(&full, CArchive::store);
+    ar << static_cast<LONG>(1);
+    EXPECT_THROW(ar.Close(), CFileException);
+
+    // A loading archive destroyed without Close leaves the file as it was.
+    CMemFile input(Bytes{7, 0, 0, 0, 8});
+    {
+        CArchive loading(&input, CArchive::load);
+        LONG v = 0;
+        loading >> v;
+    }
+    EXPECT_EQ(input.Data(), (Bytes{7, 0, 0, 0, 8}));
+}
+
+TEST(ArchiveDamage, ReadingNothingNeedsNoMemory)
+{
+    // An empty record read into an empty vector passes its null data pointer.
+    CMemFile file(Bytes{1, 0, 0, 0});
+    CArchive ar(&file, CArchive::load);
+    std::vector<BYTE> none;
+    ar.ReadExact(none.data(), 0);
+    LONG v = 0;
+    ar >> v;
+    EXPECT_EQ(v, 1);
+    ar.ReadExact(none.data(), 0);  // at the end as well
 }
 
 TEST(ArchiveModes, WrongDirectionIsRefused)

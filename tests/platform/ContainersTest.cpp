@@ -199,6 +199,89 @@ TEST(CMapStringToString, SavedFormIsCountThenKeyValuePairs)
     EXPECT_EQ(save(map), expected);
 }
 
+TEST(CMapStringToString, IterationKeepsTheOrderOfTheFixedTableWhileTheIndexGrows)
+{
+    // Projects on disk hold their breakpoint pairs in the order of the framework's 17-bucket
+    // table: by hash modulo 17, each bucket newest first. Sixty keys make the lookup index grow
+    // several times; the order must not follow it.
+    CMapStringToString map;
+    for (int i = -1; i < 59; ++i) {
+        CString key;
+        key.Format(u"%d", i);
+        map.SetAt(key, u"v" + key);
+    }
+    const char16_t* const expected =
+        u"55,44,33,22,11,3,56,45,34,23,12,4,57,46,35,24,13,5,58,47,36,25,14,6,48,37,26,15,7,-1,"
+        u"49,38,27,16,8,39,28,17,9,29,18,19,50,51,40,52,41,30,0,53,42,31,20,1,54,43,32,21,10,2";
+    CString order;
+    for (const auto& [key, value] : pairsOf(map)) {
+        EXPECT_EQ(value, u"v" + key);
+        order += (order.IsEmpty() ? CString() : CString(u",")) + key;
+    }
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(map.GetHashTableSize(), 17u);
+
+    // A removed pair leaves its neighbours in place; stored again it is the newest of its bucket.
+    ASSERT_TRUE(map.RemoveKey(u"33"));
+    ASSERT_TRUE(map.RemoveKey(u"55"));
+    ASSERT_TRUE(map.RemoveKey(u"2"));
+    map.SetAt(u"33", u"again");
+    const auto pairs = pairsOf(map);
+    ASSERT_EQ(pairs.size(), 58u);
+    EXPECT_EQ(pairs[0].first, u"33");
+    EXPECT_EQ(pairs[1].first, u"44");
+    EXPECT_EQ(pairs[2].first, u"22");
+    EXPECT_EQ(pairs.back().first, u"10");
+}
+
+TEST(CMapStringToString, KeysWithTheSameHashAreTwoPairs)
+{
+    ASSERT_EQ(CMapStringToString::HashKey(u"Aa"), CMapStringToString::HashKey(u"B@"));
+    CMapStringToString map;
+    map.SetAt(u"Aa", u"first");
+    map.SetAt(u"B@", u"second");
+    CString value;
+    ASSERT_TRUE(map.Lookup(u"Aa", value));
+    EXPECT_EQ(value, u"first");
+    ASSERT_TRUE(map.Lookup(u"B@", value));
+    EXPECT_EQ(value, u"second");
+    EXPECT_EQ(map.GetCount(), 2);
+
+    EXPECT_TRUE(map.RemoveKey(u"Aa"));
+    EXPECT_FALSE(map.Lookup(u"Aa", value));
+    ASSERT_TRUE(map.Lookup(u"B@", value));
+    EXPECT_EQ(value, u"second");
+}
+
+TEST(CMapStringToString, ALargeMapFindsEveryPairAndEmptiesCleanly)
+{
+    constexpr int kPairs = 100000;
+    CMapStringToString map;
+    CString key;
+    for (int i = 0; i < kPairs; ++i) {
+        key.Format(u"%d", i * 7);
+        map[key] = key;
+    }
+    EXPECT_EQ(map.GetCount(), kPairs);
+    for (int i = 0; i < kPairs; i += 997) {
+        key.Format(u"%d", i * 7);
+        CString value;
+        ASSERT_TRUE(map.Lookup(key, value)) << key.ToUtf8();
+        EXPECT_EQ(value, key);
+        key.Format(u"%d", i * 7 + 1);
+        EXPECT_FALSE(map.Lookup(key, value)) << key.ToUtf8();
+    }
+    EXPECT_EQ(pairsOf(map).size(), static_cast<std::size_t>(kPairs));
+
+    CMapStringToString loaded;
+    load(loaded, save(map));
+    EXPECT_EQ(pairsOf(loaded).size(), static_cast<std::size_t>(kPairs));
+    map.RemoveAll();
+    EXPECT_EQ(map.GetStartPosition(), nullptr);
+    map.SetAt(u"again", u"1");
+    EXPECT_EQ(pairsOf(map).size(), 1u);
+}
+
 TEST(CObList, AddAndRemoveAtBothEnds)
 {
     Item a, b, c;
