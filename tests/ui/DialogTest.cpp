@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
