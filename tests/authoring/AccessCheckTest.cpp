@@ -32,10 +32,11 @@ TEST(AccessCheck, NamesTheRowsThePageWillNotShowAsMeant)
     const SourceReading reading = ReadSourceEvents(access("Events"));
     ASSERT_FALSE(reading.error) << *reading.error;
     ASSERT_GE(reading.events.size(), 4u);
-    // The fourth row's title holds ';', which moves its date one field on.
+    // The fourth row's title holds ';', which stays in the title; its date is in a form the page
+    // cannot read.
     const std::vector<Finding> findings = CheckReading(reading, access("Events"));
     std::vector<std::string> places = placesOf(findings);
-    EXPECT_NE(std::find(places.begin(), places.end(), "row 4"), places.end()) << testing::PrintToString(places);
+    EXPECT_NE(std::find(places.begin(), places.end(), "row 4 date"), places.end()) << testing::PrintToString(places);
     for (const Finding& finding : findings) {
         EXPECT_NE(finding.place.number, 1) << "a row with a further column is fine: " << finding.message;
         EXPECT_NE(finding.place.number, 2) << "a row with empty trailing values is fine: " << finding.message;

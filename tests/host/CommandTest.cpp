@@ -589,9 +589,11 @@ TEST_F(Command, PublishingLeavesAPageThatItDidNotWriteAloneUnlessForced)
         ASSERT_EQ(RunBrindleProgram({"set", project, std::string("m_nDataSource=") + c.dataSource}).status, 0);
         const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string()});
         EXPECT_EQ(refused.status, 1) << c.authorsPage;
-        EXPECT_EQ(refused.err, "brindle: " + (out / c.authorsPage).string() +
-                                   ": a page that brindle did not publish is in the way; move it, or publish "
-                                   "with --force to replace it\n");
+        // Warnings about the event list (an online source without an address) may come first.
+        const std::string refusal = "brindle: " + (out / c.authorsPage).string() +
+                                    ": a page that brindle did not publish is in the way; move it, or publish "
+                                    "with --force to replace it\n";
+        EXPECT_TRUE(refused.err.ends_with(refusal)) << refused.err;
         EXPECT_EQ(ReadFileBytes(out / c.authorsPage), "<p>my own page</p>\n");
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(out))
