@@ -1,12 +1,14 @@
 // Cost of the page texts: the script block with 10^3 to 10^6 events of the internal list and the
-// stylesheet. A plain copy of as many bytes as the script block holds is the reference for what
-// the generator costs beyond moving its output.
+// stylesheet. memcpy of as many bytes as the script block holds is the reference for what the
+// generator costs beyond moving its output.
 #include "core/BrindleExtension.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,18 +49,21 @@ void BM_GetHeaderHtml(benchmark::State& state)
 }
 BENCHMARK(BM_GetHeaderHtml)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// The reference line: copying a string as long as the script block of the same number of events.
-void BM_PlainCopyOfTheScriptBytes(benchmark::State& state)
+// The reference line: memcpy of as many bytes as the script block of the same number of events
+// holds, into a buffer that already exists, so neither allocation nor page faults are in it.
+void BM_MemcpyOfTheScriptBytes(benchmark::State& state)
 {
     const std::u16string source = objectWithEvents(static_cast<int>(state.range(0))).GetHeaderHtml().str();
+    std::vector<char16_t> target(source.size());
     for (auto _ : state) {
-        std::u16string copy = source;
-        benchmark::DoNotOptimize(copy.data());
+        std::memcpy(target.data(), source.data(), source.size() * sizeof(char16_t));
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(source.size() * sizeof(char16_t) * state.iterations()));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PlainCopyOfTheScriptBytes)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_MemcpyOfTheScriptBytes)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_GetCSS(benchmark::State& state)
 {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 const CRuntimeClass CColorPicker::classCColorPicker{u"CColorPicker", &CColorPicker::CreateObject, nullptr};
 
@@ -25,6 +26,7 @@ const CRuntimeClass* CColorPicker::GetRuntimeClass() const { return &classCColor
 BEGIN_MESSAGE_MAP(CColorPicker, CButton)
     ON_CONTROL_REFLECT(BN_CLICKED, OnClicked)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_MESSAGE(WM_PICKER_ACCEPTED, OnPickerAccepted)
     ON_MESSAGE(WM_PICKER_CANCELLED, OnPickerCancelled)
     ON_MESSAGE(WM_PICKER_CHANGED, OnPickerChanged)
@@ -37,7 +39,31 @@ CColorPicker::CColorPicker(LPCWSTR visualStyleLibrary)
 {
 }
 
-CColorPicker::~CColorPicker() = default;
+CColorPicker::~CColorPicker()
+{
+    // A picker that goes without its window's WM_DESTROY reaching it (destroyed as an object).
+    ClosePopup();
+}
+
+void CColorPicker::OnDestroy()
+{
+    ClosePopup();
+    CButton::OnDestroy();
+}
+
+void CColorPicker::ClosePopup()
+{
+    CColorPickerPopup* const popup = std::exchange(m_pPopup, nullptr);
+    m_bOpen = false;
+    if (popup)
+        popup->CloseForGoneOwner();
+}
+
+void CColorPicker::ForgetPopup(const CColorPickerPopup* popup)
+{
+    if (m_pPopup == popup)
+        m_pPopup = nullptr;
+}
 
 void CColorPicker::SetColor(COLORREF color)
 {
@@ -149,7 +175,7 @@ void CColorPicker::OnClicked()
         Invalidate(FALSE);
         return;
     }
-    popup.release();
+    m_pPopup = popup.release();
     NotifyParent(WM_PICKER_DROPPED, m_crColor);
 }
 

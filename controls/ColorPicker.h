@@ -10,6 +10,7 @@
 #include "platform/ui/CButton.h"
 #include "platform/ui/CRect.h"
 
+class CColorPickerPopup;
 class CDataExchange;
 
 class CColorPicker : public CButton {
@@ -42,6 +43,7 @@ protected:
 
     void OnClicked();
     int OnCreate(LPCREATESTRUCT cs);
+    void OnDestroy();
     LRESULT OnPickerAccepted(WPARAM color, LPARAM);
     LRESULT OnPickerCancelled(WPARAM color, LPARAM);
     LRESULT OnPickerChanged(WPARAM color, LPARAM);
@@ -49,11 +51,20 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    friend class CColorPickerPopup;
+    // The open popup calls this as its window goes, so that the picker never reaches a popup
+    // that is gone.
+    void ForgetPopup(const CColorPickerPopup* popup);
+    // Closes the open popup without a word to anybody: the picker itself is going.
+    void ClosePopup();
+
     void SizeToArrow();
     void NotifyParent(UINT message, COLORREF color) const;
 
     CThemeHelper m_theme;
     bool m_bOpen = false;
+    // The open popup, which owns itself; null while none is open.
+    CColorPickerPopup* m_pPopup = nullptr;
     COLORREF m_crColor;
     CRect m_rcArrow;
     CString m_strDefaultText;

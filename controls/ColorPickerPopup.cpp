@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -139,8 +140,17 @@ BOOL CColorPickerPopup::PreTranslateMessage(MSG* msg)
     return CWnd::PreTranslateMessage(msg);
 }
 
+void CColorPickerPopup::CloseForGoneOwner()
+{
+    m_pOwner = nullptr;
+    if (!m_bDialogOpen)
+        DestroyWindow();
+}
+
 void CColorPickerPopup::OnNcDestroy()
 {
+    if (CColorPicker* const owner = std::exchange(m_pOwner, nullptr))
+        owner->ForgetPopup(this);
     CWnd::OnNcDestroy();
 }
 

@@ -26,6 +26,10 @@ public:
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
+    // The picker is going: the popup forgets it and closes, reporting nothing. While the colour
+    // dialog is up the popup closes when the dialog ends, as it would have.
+    void CloseForGoneOwner();
+
     int GetHotItem() const { return m_nHotItem; }
     int GetChosenItem() const { return m_nChosenItem; }
     COLORREF GetCurrentColor() const { return m_crCurrent; }

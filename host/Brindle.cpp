@@ -1,22 +1,30 @@
 #include "host/Brindle.h"
 
 #include "host/AtomicFile.h"
+#include "host/AuthoringCommands.h"
 #include "host/ExtensionLibrary.h"
 #include "host/ExtensionRecord.h"
 #include "host/HostError.h"
 #include "host/ObjectRecord.h"
 #include "host/Project.h"
+#include "host/ProjectLock.h"
 #include "host/Publisher.h"
+#include "host/ServeCommand.h"
 #include "platform/base/Exceptions.h"
 #include "platform/ui/CBitmap.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/Gdi.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -24,6 +32,9 @@ namespace {
 const std::vector<CString> kDefaultPublishFolders = {
     u"jpg|images", u"jpeg|images", u"png|images", u"gif|images", u"svg|images", u"csv|data",
 };
+
+// More than any site structure text: a longer file is refused before it fills the memory.
+constexpr std::size_t kMaxSiteTextSize = std::size_t{256} << 20;
 
 constexpr int kDefaultDrawWidth = 200;
 constexpr int kDefaultDrawHeight = 100;
@@ -36,7 +47,12 @@ struct Arguments {
     std::optional<std::string> bitmap;  // --bitmap
     bool force = false;
     bool help = false;
+    std::set<std::string> flags;                 // --json, --replace
+    std::map<std::string, std::string> values;  // --from, --to, --port
 };
+
+// Options that take no value.
+const std::set<std::string> kFlagOptions = {"--json", "--replace"};
 
 struct Command {
     const char* name;
@@ -44,11 +60,19 @@ struct Command {
     const char* help;
     std::vector<std::string> options;  // those it accepts besides --help
     int (*run)(const Arguments&, std::ostream&);
+    std::string (*moreHelp)() = nullptr;  // help made at run time, after help
 };
 
 // The module of the running command line, loaded when a command first needs it.
 std::string g_modulePath;
 std::unique_ptr<CExtensionLibrary> g_library;
+// Where a command reports what it did but the author should know about; the program's stderr.
+std::ostream* g_warnings = nullptr;
+
+void warn(const std::string& text)
+{
+    *g_warnings << "brindle: warning: " << text << "\n";
+}
 
 CExtensionLibrary& library()
 {
@@ -64,6 +88,7 @@ struct SessionEnd {
     {
         g_library.reset();
         g_modulePath.clear();
+        g_warnings = nullptr;
     }
 };
 
@@ -75,6 +100,8 @@ auto onProject(const std::string& path, Fn&& fn)
         return fn();
     } catch (const CArchiveException&) {
         throw HostError(path + ": the project file is damaged: a record cannot be read");
+    } catch (const FileError&) {
+        throw;
     } catch (const HostError& error) {
         const std::string what = error.what();
         if (what.rfind(path + ":", 0) == 0)
@@ -83,18 +110,48 @@ auto onProject(const std::string& path, Fn&& fn)
     }
 }
 
-// The project with every record checked against the event list's record layout, so that no
-// command works on a damaged record.
-CProject openProject(const std::string& path)
+// Every record checked against the event list's record layout, so that no command works on a
+// damaged record.
+// A command that decodes the first record itself checks it there, so it may leave it out here.
+CProject checkedProject(const std::string& path, CProject project, bool checkFirst = true)
 {
-    CProject project = CProject::Load(path);
     onProject(path, [&] {
-        for (const PlacedObject& placed : project.m_objects)
-            ExtensionRecord::Decode(placed.record);
+        for (std::size_t i = checkFirst ? 0 : 1; i < project.m_objects.size(); ++i)
+            ExtensionRecord::Decode(project.m_objects[i].record);
         return 0;
     });
     return project;
 }
+
+CProject openProject(const std::string& path)
+{
+    return checkedProject(path, CProject::Load(path));
+}
+
+// A project that a command changes: locked from the moment it is read until the changed file
+// has replaced it, and saved into the file that a link names.
+class ProjectChange {
+public:
+    explicit ProjectChange(const std::string& path, bool checkFirst = true)
+        : m_lock(path, CProject::kMaxFileSize, "a project file"),
+          m_project(checkedProject(path, CProject::Load(path, m_lock.Bytes()), checkFirst))
+    {
+    }
+
+    CProject& project() { return m_project; }
+
+    void Save()
+    {
+        // No other save of this project is under way while the lock is held: a temporary file of
+        // it is what a killed save left behind.
+        RemoveStaleTemporaries(m_lock.Target());
+        m_project.Save(m_lock.Target());
+    }
+
+private:
+    CProjectLock m_lock;
+    CProject m_project;
+};
 
 void requireCount(const Arguments& args, std::size_t count, const char* what)
 {
@@ -116,14 +173,21 @@ int runNew(const Arguments& args, std::ostream&)
 {
     requireCount(args, 1, "project file");
     const std::string& path = args.positional[0];
-    if (!args.force && std::filesystem::exists(path))
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw HostError(path + ": is a folder; name the project file to create");
+    if (!args.force && std::filesystem::exists(std::filesystem::symlink_status(path, error)))
         throw HostError(path + ": already exists (use --force to replace it)");
+    // A link to a project stays a link: the new project replaces the file it names.
+    const std::filesystem::path target = std::filesystem::is_symlink(path, error)
+                                             ? std::filesystem::weakly_canonical(path, error)
+                                             : std::filesystem::path(path);
     auto object = library().CreateObject();
     object->SetID(1);
     CProject project;
     project.m_publishFolders = kDefaultPublishFolders;
     project.m_objects.push_back({1, StoreObject(*object)});
-    project.Save(path);
+    project.Save(target.string());
     return 0;
 }
 
@@ -131,15 +195,19 @@ int runShow(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 1, "project file");
     const std::string& path = args.positional[0];
-    const CProject project = openProject(path);
+    const CProject project = CProject::Load(path);
+    // Every record is read before anything is printed, so a damaged one prints nothing.
+    std::vector<std::string> shown;
     onProject(path, [&] {
         for (const PlacedObject& placed : project.m_objects) {
             if (project.m_objects.size() > 1)
-                out << "[object " << placed.id << "]\n";
-            out << ExtensionRecord::Decode(placed.record).Show();
+                shown.push_back("[object " + std::to_string(placed.id) + "]\n");
+            shown.push_back(ExtensionRecord::Decode(placed.record).Show());
         }
         return 0;
     });
+    for (const std::string& part : shown)
+        out << part;
     return 0;
 }
 
@@ -148,16 +216,22 @@ int runSet(const Arguments& args, std::ostream&)
     if (args.positional.size() < 2)
         throw UsageError(args.positional.empty() ? "missing project file" : "missing name=value");
     const std::string& path = args.positional[0];
-    CProject project = openProject(path);
+    ProjectChange change(path, /*checkFirst=*/false);
+    CProject& project = change.project();
     PlacedObject& placed = firstObject(project, path);
     ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
-    for (std::size_t i = 1; i < args.positional.size(); ++i)
-        record.Assign(args.positional[i]);
+    std::vector<std::string> warnings;
+    for (std::size_t i = 1; i < args.positional.size(); ++i) {
+        if (std::string warning = record.Assign(args.positional[i]); !warning.empty())
+            warnings.push_back(std::move(warning));
+    }
     // The object reads the new record and writes it again, so the file holds what the module made of it.
     PlacedObject changed{placed.id, record.Encode()};
     auto object = OpenObject(library(), project, changed);
-    placed.record = StoreObject(*object);
-    project.Save(path);
+    placed.record = StoreObject(*object, changed.record.size() + 64);
+    change.Save();
+    for (const std::string& warning : warnings)
+        warn(warning);
     return 0;
 }
 
@@ -165,8 +239,10 @@ int runSite(const Arguments& args, std::ostream&)
 {
     requireCount(args, 2, args.positional.empty() ? "project file" : "site structure file");
     const std::string& path = args.positional[0];
-    CProject project = openProject(path);
-    project.m_strSiteStructure = CString::FromUtf8(ReadWholeFile(args.positional[1]));
+    const std::string siteText = ReadWholeFile(args.positional[1], kMaxSiteTextSize, "a site structure text");
+    ProjectChange change(path);
+    CProject& project = change.project();
+    project.m_strSiteStructure = CString::FromUtf8(siteText);
     onProject(path, [&] {
         for (PlacedObject& placed : project.m_objects) {
             auto object = OpenObject(library(), project, placed);
@@ -174,7 +250,7 @@ int runSite(const Arguments& args, std::ostream&)
         }
         return 0;
     });
-    project.Save(path);
+    change.Save();
     return 0;
 }
 
@@ -185,9 +261,12 @@ int runBreakpoint(const Arguments& args, std::ostream&)
     const std::string& text = args.positional[1];
     int breakpoint = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), breakpoint);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    if (text.empty() || end != text.data() + text.size())
         throw UsageError("breakpoint '" + text + "' is not a decimal integer");
-    CProject project = openProject(path);
+    if (error == std::errc::result_out_of_range)
+        throw UsageError("breakpoint '" + text + "' is out of range (-2147483648 to 2147483647)");
+    ProjectChange change(path);
+    CProject& project = change.project();
     onProject(path, [&] {
         for (PlacedObject& placed : project.m_objects) {
             auto object = OpenObject(library(), project, placed);
@@ -196,7 +275,7 @@ int runBreakpoint(const Arguments& args, std::ostream&)
         }
         return 0;
     });
-    project.Save(path);
+    change.Save();
     return 0;
 }
 
@@ -206,8 +285,18 @@ int runPublish(const Arguments& args, std::ostream& out)
     if (!args.output)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
-    const CProject project = openProject(path);
-    out << onProject(path, [&] { return PublishProject(library(), project, path, *args.output); }) << "\n";
+    CProject project = openProject(path);
+    // What will not show as meant is reported first, while the project is at hand; it does not
+    // stop publishing.
+    onProject(path, [&] {
+        WarnAboutProject(project, path, *g_warnings);
+        return 0;
+    });
+    const PublishResult published =
+        onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output, args.force); });
+    for (const std::string& warning : published.warnings)
+        warn(warning);
+    out << published.page << "\n";
     return 0;
 }
 
@@ -227,11 +316,22 @@ std::pair<int, int> parseSize(const std::string& text)
     return {width, height};
 }
 
+// The pictures are PNG files; a name that promises another format is refused rather than given PNG bytes.
+void requirePngName(const std::string& option, const std::string& file)
+{
+    std::string extension = std::filesystem::path(file).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".png")
+        throw UsageError(option + " '" + file + "': the picture is written as PNG, so its name must end in .png");
+}
+
 int runDraw(const Arguments& args, std::ostream&)
 {
     requireCount(args, 1, "project file");
     if (!args.output)
         throw UsageError("missing -o PNG");
+    requirePngName("-o", *args.output);
     const auto [width, height] = args.size ? parseSize(*args.size) : std::pair{kDefaultDrawWidth, kDefaultDrawHeight};
     const std::string& path = args.positional[0];
     const CProject project = openProject(path);
@@ -255,6 +355,8 @@ int runDraw(const Arguments& args, std::ostream&)
 int runInfo(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 0, "");
+    if (args.bitmap)
+        requirePngName("--bitmap", *args.bitmap);
     CExtensionLibrary& lib = library();
     auto object = lib.CreateObject();
     out << "toolbar-text=" << lib.ToolbarText().ToUtf8() << "\n";
@@ -270,6 +372,70 @@ int runInfo(const Arguments& args, std::ostream& out)
             throw HostError(*args.bitmap + ": cannot write the picture");
     }
     return 0;
+}
+
+// The author's tools; the work is done in AuthoringCommands and ServeCommand.
+int runCheck(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 1, "project file");
+    const std::string& path = args.positional[0];
+    const CProject project = openProject(path);
+    return onProject(path, [&] { return CheckProject(project, path, args.flags.count("--json") > 0, out); });
+}
+
+std::optional<std::string> optionValue(const Arguments& args, const std::string& option)
+{
+    const auto found = args.values.find(option);
+    return found == args.values.end() ? std::nullopt : std::optional(found->second);
+}
+
+int runImport(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 2, args.positional.empty() ? "project file" : "events file");
+    const std::string& path = args.positional[0];
+    CProject project = openProject(path);
+    PlacedObject& placed = firstObject(project, path);
+    ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
+    const ImportRequest request{args.positional[1], args.flags.count("--replace") > 0, optionValue(args, "--from"),
+                                optionValue(args, "--to")};
+    const int added = ImportIntoRecord(record, request, *g_warnings);
+    // As with set, the file holds what the module made of the new record.
+    PlacedObject changed{placed.id, record.Encode()};
+    auto object = OpenObject(library(), project, changed);
+    placed.record = StoreObject(*object);
+    project.Save(path);
+    out << added << (added == 1 ? " event" : " events") << " imported\n";
+    return 0;
+}
+
+int runExport(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 1, "project file");
+    if (!args.output)
+        throw UsageError("missing -o FILE.ics");
+    const std::string& path = args.positional[0];
+    const CProject project = openProject(path);
+    const ExtensionRecord record =
+        onProject(path, [&] { return ExtensionRecord::Decode(firstObject(project, path).record); });
+    const int written = onProject(path, [&] { return ExportRecord(record, project, path, *args.output, *g_warnings); });
+    out << written << (written == 1 ? " event" : " events") << " written to " << *args.output << "\n";
+    return 0;
+}
+
+int runServe(const Arguments& args, std::ostream& out)
+{
+    requireCount(args, 1, "project file");
+    std::optional<int> port;
+    if (const auto text = optionValue(args, "--port")) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (text->empty() || error != std::errc() || end != text->data() + text->size() || value < 1 || value > 65535)
+            throw UsageError("port '" + *text + "' is not a number from 1 to 65535");
+        port = value;
+    }
+    const std::string& path = args.positional[0];
+    const CProject project = openProject(path);
+    return onProject(path, [&] { return ServeProject(library(), project, path, port, out, *g_warnings); });
 }
 
 const std::vector<Command>& commands()
@@ -289,15 +455,42 @@ const std::vector<Command>& commands()
          "a colour is #RRGGBB or its decimal 0x00BBGGRR value. m_arrEvents[i]=TEXT replaces event i,\n"
          "or appends one when i is the number of events; m_arrEvents= empties the list.\n"
          "m_mapBreakpointData[KEY]=VALUE sets one pair; m_mapBreakpointData= empties the map.\n",
-         {}, runSet},
+         {}, runSet, SettingNamesHelp},
         {"site", "brindle site FILE SITE.txt",
          "Stores the site structure text (UTF-8) and hands it to the objects.\n", {}, runSite},
         {"breakpoint", "brindle breakpoint FILE N",
-         "Announces breakpoint N to the objects; each shows the font size it keeps for N.\n", {}, runBreakpoint},
-        {"publish", "brindle publish FILE -o FOLDER",
+         "Announces breakpoint N to the objects: each takes the font size it keeps for N (if any) as\n"
+         "its m_nFontSize, which show then prints. Prints nothing.\n", {}, runBreakpoint},
+        {"publish", "brindle publish FILE -o FOLDER [--force]",
          "Writes FOLDER/index.html (index.php when events are read on the server) and copies the\n"
-         "objects' files into the publish sub-folders. Prints the path of the page.\n",
-         {"-o"}, runPublish},
+         "objects' files into the publish sub-folders. Prints the path of the page, and warns\n"
+         "about every event that the page will not show as meant (see check).\n"
+         "A local CSV file or Access database that cannot be read gives an empty list and a\n"
+         "warning that says what to change. FOLDER/.brindle-published records the pages written;\n"
+         "a page there that brindle did not write is neither replaced nor removed.\n"
+         "  --force   replace or remove such a page all the same\n",
+         {"-o", "--force"}, runPublish},
+        {"check", "brindle check FILE [--json]",
+         "Reads each event list's source as publishing reads it and reports every event that the\n"
+         "page will not show as meant, naming its CSV line, Access or MySQL row, list or JSON index.\n"
+         "Exit status 0 when there is nothing to report, 1 when there is.\n"
+         "  --json   print the findings as a JSON array\n",
+         {"--json"}, runCheck},
+        {"import", "brindle import FILE EVENTS [--replace] [--from DATE] [--to DATE]",
+         "Adds the events of an iCalendar (.ics), CSV (.csv) or JSON (.json) file to the first\n"
+         "event list's internal list. Recurring calendar events are expanded from --from to --to\n"
+         "(YYYY-MM-DD; default today and the twelve months after it).\n"
+         "  --replace   empty the list first\n",
+         {"--replace", "--from", "--to"}, runImport},
+        {"export", "brindle export FILE -o EVENTS.ics",
+         "Writes the first event list's events, from whichever source, as an iCalendar file.\n",
+         {"-o"}, runExport},
+        {"serve", "brindle serve FILE [--port N]",
+         "Publishes into a temporary folder and serves it on 127.0.0.1 with PHP's built-in web\n"
+         "server (the online sources' PHP runs). Prints the address; Ctrl-C stops the server\n"
+         "and removes the folder.\n"
+         "  --port N   listen on port N (default: a free port)\n",
+         {"--port"}, runServe},
         {"draw", "brindle draw FILE -o PNG [--size WxH]",
          "Draws the first object's design-time placeholder into a PNG picture (default 200x100).\n",
          {"-o", "--size"}, runDraw},
@@ -341,11 +534,17 @@ Arguments parseArguments(const Command& command, const std::vector<std::string>&
             throw UsageError(std::string(command.name) + ": unknown option '" + arg + "'");
         } else if (arg == "--force") {
             parsed.force = true;
+        } else if (kFlagOptions.count(arg)) {
+            parsed.flags.insert(arg);
         } else {
             if (i + 1 >= args.size())
                 throw UsageError(std::string(command.name) + ": " + arg + " needs a value");
-            std::optional<std::string>& slot = arg == "-o" ? parsed.output : arg == "--size" ? parsed.size : parsed.bitmap;
-            slot = args[++i];
+            if (arg == "-o" || arg == "--size" || arg == "--bitmap") {
+                std::optional<std::string>& slot = arg == "-o" ? parsed.output : arg == "--size" ? parsed.size : parsed.bitmap;
+                slot = args[++i];
+            } else {
+                parsed.values[arg] = args[++i];
+            }
         }
     }
     return parsed;
@@ -357,6 +556,7 @@ int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ost
 {
     const Command* command = nullptr;
     const SessionEnd sessionEnd;
+    g_warnings = &err;
     try {
         std::size_t i = 0;
         for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
@@ -385,6 +585,8 @@ int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ost
         const Arguments parsed = parseArguments(*command, args, i + 1);
         if (parsed.help) {
             out << "usage: " << command->usage << "\n\n" << command->help;
+            if (command->moreHelp)
+                out << command->moreHelp();
             return 0;
         }
         return command->run(parsed, out);

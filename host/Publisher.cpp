@@ -4,10 +4,15 @@
 #include "host/ExtensionRecord.h"
 #include "host/HostError.h"
 #include "host/ObjectRecord.h"
+#include "host/SourceWarnings.h"
 #include "platform/base/CStringArray.h"
+#include "platform/base/LargeBuffer.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -27,12 +32,32 @@ bool readsLocalFile(int dataSource)
 
 // A relative file name belongs to the project, not to the folder brindle happens to run in: the
 // object reads the file from there for the page, and the asset is copied from the same place.
-void anchorFileName(IExtensionObject& object, const fs::path& projectFolder)
+std::string anchorFileName(IExtensionObject& object, const fs::path& projectFolder)
 {
     const std::string name = object.GetAssetFileName(0).ToUtf8();
     if (name.empty() || fs::path(name).is_absolute())
-        return;
-    object.SetAssetFileName(0, CString::FromUtf8((projectFolder / name).string()));
+        return name;
+    const std::string anchored = (projectFolder / name).string();
+    object.SetAssetFileName(0, CString::FromUtf8(anchored));
+    return anchored;
+}
+
+// The pages that earlier publications wrote into a folder, one name a line, so that a page the
+// author put there is never taken for one of ours.
+constexpr const char* kPublishedRecord = ".brindle-published";
+
+std::set<std::string> publishedPages(const fs::path& root)
+{
+    std::set<std::string> pages;
+    std::error_code error;
+    if (!fs::is_regular_file(root / kPublishedRecord, error))
+        return pages;
+    std::istringstream in(ReadWholeFile((root / kPublishedRecord).string(), 1 << 20, "a publication record"));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty())
+            pages.insert(line);
+    }
+    return pages;
 }
 
 std::string escapeHtml(const std::string& text)
@@ -70,17 +95,54 @@ struct Asset {
     fs::path target;
 };
 
+// An object's three texts, already in UTF-8 with the element id in place of "$ID$".
 struct ObjectOutput {
-    CString css;
-    CString header;
-    CString html;
+    std::string css;
+    std::string header;
+    std::string html;
     std::vector<Asset> assets;
 };
 
-CString withElementId(CString text, const CString& id)
+// The script block of an object, with what a local source gives when it cannot be read turned
+// into warnings. A file that cannot be read is not handed to the module at all: the page is the
+// one it makes for an object without a file, and no pipe or device can hold publishing up.
+CString headerOf(IExtensionObject& object, const LocalSource* source, std::vector<std::string>& warnings)
 {
-    text.Replace(u"$ID$", id);
-    return text;
+    if (!source)
+        return object.GetHeaderHtml();
+    const std::optional<std::string> problem = CheckLocalSource(*source);
+    if (problem) {
+        warnings.push_back(*problem);
+        object.SetAssetFileName(0, u"");
+    }
+    CString header;
+    const std::vector<std::string> messages = CollectSourceMessages([&] { header = object.GetHeaderHtml(); });
+    if (!problem) {
+        std::set<std::string> seen;
+        for (const std::string& message : messages) {
+            if (seen.insert(message).second)
+                warnings.push_back(DescribeSourceMessage(*source, message));
+        }
+    }
+    return header;
+}
+
+// The page text in UTF-8 with every "$ID$" replaced by id, as the host replaces the placeholder.
+std::string withElementId(const CString& text, std::u16string_view id)
+{
+    constexpr std::u16string_view placeholder = u"$ID$";
+    const std::u16string_view rest = text.view();
+    std::string page;
+    page.reserve(rest.size());
+    AdviseLargeBuffer(page.data(), page.capacity());
+    std::size_t start = 0;
+    for (std::size_t at = rest.find(placeholder); at != std::u16string_view::npos; at = rest.find(placeholder, start)) {
+        AppendUtf8(page, rest.substr(start, at - start));
+        AppendUtf8(page, id);
+        start = at + placeholder.size();
+    }
+    AppendUtf8(page, rest.substr(start));
+    return page;
 }
 
 }  // namespace
@@ -104,48 +166,81 @@ std::string PublishSubFolder(const std::vector<CString>& folders, const std::str
     return result;
 }
 
-std::string PublishProject(const CExtensionLibrary& library, const CProject& project, const std::string& projectPath,
-                           const std::string& folder)
+PublishResult PublishProject(const CExtensionLibrary& library, CProject project, const std::string& projectPath,
+                             const std::string& folder, bool replaceForeignPages)
 {
     const fs::path root(folder);
     const fs::path projectFolder = fs::absolute(projectPath).parent_path();
     CStringArray fonts;
     bool serverSide = false;
     std::vector<ObjectOutput> outputs;
+    PublishResult result;
 
-    for (const PlacedObject& placed : project.m_objects) {
-        const int dataSource = ExtensionRecord::Decode(placed.record).DataSource();
+    for (PlacedObject& placed : project.m_objects) {
+        int dataSource = 0;
+        std::string table;
+        {
+            const ExtensionRecord record = ExtensionRecord::Decode(placed.record);
+            dataSource = record.DataSource();
+            table = record.Value("m_strTable").text.ToUtf8();
+        }
         serverSide = serverSide || readsOnServer(dataSource);
         auto object = OpenObject(library, project, placed);
+        // The object holds its settings now; a long event list would otherwise be in memory twice.
+        std::vector<BYTE>().swap(placed.record);
+        std::optional<LocalSource> source;
         if (readsLocalFile(dataSource))
-            anchorFileName(*object, projectFolder);
+            source = LocalSource{placed.id, dataSource, anchorFileName(*object, projectFolder), table};
         const CString id = CString::FromUtf8("docket" + std::to_string(placed.id));
         ObjectOutput output;
-        output.html = withElementId(object->GetHtml(u""), id);
-        output.css = withElementId(object->GetCSS(), id);
-        output.header = withElementId(object->GetHeaderHtml(), id);
+        output.html = withElementId(object->GetHtml(u""), id.view());
+        output.css = withElementId(object->GetCSS(), id.view());
+        const CString header = headerOf(*object, source ? &*source : nullptr, result.warnings);
         object->IncludeFonts(fonts);
         for (int i = 0; i < object->GetAssetCount(); ++i) {
+            // A file that cannot be read has been named in a warning already, and is not copied.
             const std::string name = object->GetAssetFileName(i).ToUtf8();
             if (name.empty())
                 continue;
-            fs::path source(name);
-            if (source.is_relative())
-                source = projectFolder / source;
-            if (!fs::is_regular_file(source))
-                throw HostError(source.string() + ": the object's file is missing, so it cannot be published");
+            fs::path file(name);
+            if (file.is_relative())
+                file = projectFolder / file;
+            std::error_code error;
+            if (!fs::is_regular_file(file, error))
+                continue;
             const fs::path sub = checkedSubFolder(PublishSubFolder(project.m_publishFolders, name));
-            output.assets.push_back({source, root / sub / source.filename()});
+            output.assets.push_back({file, root / sub / file.filename()});
         }
+        // The script block of a long list is the largest text; the object's own copy of the events
+        // goes before it is converted.
+        object.reset();
+        output.header = withElementId(header, id.view());
         outputs.push_back(std::move(output));
     }
 
+    const std::string pageName = serverSide ? "index.php" : "index.html";
+    const std::string otherName = serverSide ? "index.html" : "index.php";
+    const fs::path pagePath = root / pageName;
+    const fs::path otherPath = root / otherName;
+    std::set<std::string> published = publishedPages(root);
     std::error_code error;
+    // An author's own page in the folder is neither replaced nor removed without being asked to.
+    for (const fs::path& page : {pagePath, otherPath}) {
+        const std::string name = page.filename().string();
+        if (fs::exists(fs::symlink_status(page, error)) && !published.count(name) && !replaceForeignPages)
+            throw FileError(page.string() + ": a page that brindle did not publish is in the way; move it, or "
+                            "publish with --force to replace it");
+    }
+
     fs::create_directories(root, error);
     if (error)
         throw HostError(folder + ": " + error.message());
     for (const ObjectOutput& output : outputs) {
         for (const Asset& asset : output.assets) {
+            // A file that lies inside the publish folder already may be its own copy.
+            if (fs::equivalent(asset.source, asset.target, error))
+                continue;
+            error.clear();
             fs::create_directories(asset.target.parent_path(), error);
             if (!error)
                 fs::copy_file(asset.source, asset.target, fs::copy_options::overwrite_existing, error);
@@ -154,25 +249,59 @@ std::string PublishProject(const CExtensionLibrary& library, const CProject& pro
         }
     }
 
-    CString page = u"<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-                   u"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n";
-    page += u"<title>" + CString::FromUtf8(escapeHtml(fs::path(projectPath).stem().string())) + u"</title>\r\n";
-    CString css;
-    for (const ObjectOutput& output : outputs)
-        css += output.css;
-    if (!css.IsEmpty())
-        page += u"<style>\r\n" + css + u"</style>\r\n";
-    for (const ObjectOutput& output : outputs)
+    // Through the framework's text, so a file name that is no valid UTF-8 gives valid UTF-8.
+    const std::string title = CString::FromUtf8(escapeHtml(fs::path(projectPath).stem().string())).ToUtf8();
+    const std::string head = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
+                             "<title>" + title + "</title>\r\n";
+    constexpr std::string_view styleOpen = "<style>\r\n";
+    constexpr std::string_view styleClose = "</style>\r\n";
+    constexpr std::string_view body = "</head>\r\n<body>\r\n";
+    constexpr std::string_view end = "</body>\r\n</html>\r\n";
+
+    // The page is put together once, in a text of its final size.
+    std::size_t size = head.size() + styleOpen.size() + styleClose.size() + body.size() + end.size();
+    bool anyCss = false;
+    for (const ObjectOutput& output : outputs) {
+        size += output.css.size() + output.header.size() + output.html.size();
+        anyCss = anyCss || !output.css.empty();
+    }
+    std::string page;
+    page.reserve(size);
+    AdviseLargeBuffer(page.data(), page.capacity());
+    page += head;
+    if (anyCss) {
+        page += styleOpen;
+        for (const ObjectOutput& output : outputs)
+            page += output.css;
+        page += styleClose;
+    }
+    for (ObjectOutput& output : outputs) {
         page += output.header;
-    page += u"</head>\r\n<body>\r\n";
+        std::string().swap(output.header);
+    }
+    page += body;
     for (const ObjectOutput& output : outputs)
         page += output.html;
-    page += u"</body>\r\n</html>\r\n";
+    page += end;
 
-    const fs::path pagePath = root / (serverSide ? "index.php" : "index.html");
-    WriteFileAtomically(pagePath.string(), page.ToUtf8());
+    // The record first: a page is never on disk without it naming the page as brindle's.
+    published.insert(pageName);
+    const auto writeRecord = [&] {
+        std::string text;
+        for (const std::string& name : published)
+            text += name + "\n";
+        WriteFileAtomically((root / kPublishedRecord).string(), text);
+    };
+    writeRecord();
+    WriteFileAtomically(pagePath.string(), page);
     // A page of the other kind left by an earlier publication would be served in place of this
     // one by many web servers.
-    fs::remove(root / (serverSide ? "index.html" : "index.php"), error);
-    return pagePath.string();
+    fs::remove(otherPath, error);
+    if (error)
+        throw HostError(otherPath.string() + ": " + error.message());
+    if (published.erase(otherName) != 0)
+        writeRecord();
+    result.page = pagePath.string();
+    return result;
 }

@@ -1,10 +1,17 @@
 #include "platform/base/CString.h"
 
+#include "platform/base/LargeBuffer.h"
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cwctype>
 #include <locale.h>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -168,23 +175,74 @@ void formatInto(std::u16string& out, std::u16string_view format, std::initialize
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t cp)
+namespace {
+
+// Writes the UTF-8 form of one code point at to and returns its length.
+std::size_t encodeUtf8(char32_t cp, char* to)
 {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        to[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        to[0] = static_cast<char>(0xC0 | (cp >> 6));
+        to[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        to[0] = static_cast<char>(0xE0 | (cp >> 12));
+        to[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    to[0] = static_cast<char>(0xF0 | (cp >> 18));
+    to[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    to[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    to[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    char bytes[4];
+    out.append(bytes, encodeUtf8(cp, bytes));
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text)
+{
+    // Converted through a small buffer; page text is mostly ASCII, taken eight units at a time.
+    char buffer[4096];
+    std::size_t used = 0;
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        if (used + 16 > sizeof buffer) {
+            out.append(buffer, used);
+            used = 0;
+        }
+#if defined(__SSE2__)
+        if (i + 8 <= size) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            const __m128i high = _mm_and_si128(chunk, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(buffer + used), _mm_packus_epi16(chunk, chunk));
+                used += 8;
+                i += 8;
+                continue;
+            }
+        }
+#endif
+        char32_t cp = text[i++];
+        if (cp >= 0xD800 && cp < 0xDC00 && i < size && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i] - 0xDC00);
+            ++i;
+        } else if (isSurrogate(static_cast<char16_t>(cp))) {
+            cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
+        }
+        used += encodeUtf8(cp, buffer + used);
+    }
+    out.append(buffer, used);
 }
 
 void AppendUtf16(std::u16string& out, char32_t cp)
@@ -312,17 +370,8 @@ std::string CString::ToUtf8() const
 {
     std::string out;
     out.reserve(m_data.size());
-    for (std::size_t i = 0; i < m_data.size(); ++i) {
-        char32_t cp = m_data[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < m_data.size() && m_data[i + 1] >= 0xDC00 &&
-            m_data[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (m_data[i + 1] - 0xDC00);
-            ++i;
-        } else if (isSurrogate(static_cast<char16_t>(cp))) {
-            cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
-        }
-        AppendUtf8(out, cp);
-    }
+    AdviseLargeBuffer(out.data(), out.capacity());
+    AppendUtf8(out, m_data);
     return out;
 }
 
@@ -336,6 +385,14 @@ CString& CString::operator+=(const char16_t* text)
 {
     m_data += viewOf(text);
     return *this;
+}
+
+void CString::Preallocate(int length)
+{
+    const std::size_t before = m_data.capacity();
+    m_data.reserve(static_cast<std::size_t>(std::max(length, 0)));
+    if (m_data.capacity() != before)
+        AdviseLargeBuffer(m_data.data(), m_data.capacity() * sizeof(char16_t));
 }
 
 void CString::Append(const char16_t* text, int length)

@@ -78,7 +78,9 @@ public:
     CString& operator+=(std::u16string_view text) { m_data += text; return *this; }
     void Append(const char16_t* text, int length);
     void AppendChar(char16_t ch) { m_data += ch; }
-    void Preallocate(int length) { m_data.reserve(static_cast<std::size_t>(length)); }
+    // Makes room for length units at once; a very large room is advised to the kernel as one
+    // that will be filled whole.
+    void Preallocate(int length);
 
     // Ordinal comparison of code units; the NoCase form compares the lower-case forms.
     int Compare(const char16_t* other) const;
@@ -159,6 +161,8 @@ private:
 
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
+// Appends the UTF-8 form of a UTF-16 text, as ToUtf8 gives it: a lone surrogate becomes U+FFFD.
+void AppendUtf8(std::string& out, std::u16string_view text);
 // Appends the UTF-16 form of one code point: a surrogate pair above U+FFFF.
 void AppendUtf16(std::u16string& out, char32_t codePoint);
 

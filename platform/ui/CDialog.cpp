@@ -130,7 +130,7 @@ namespace {
 void MoveDialogFocus(HWND dialogHandle, bool forward)
 {
     QWidget* dialog = uidetail::WidgetOf(dialogHandle);
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = uidetail::FocusWidget();
     if (!dialog || !focus || !dialog->isAncestorOf(focus)) return;
     auto step = [forward](QWidget* w) { return forward ? w->nextInFocusChain() : w->previousInFocusChain(); };
     QWidget* target = step(focus);

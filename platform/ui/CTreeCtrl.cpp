@@ -21,18 +21,6 @@ QTreeWidgetItem* Item(HTREEITEM item)
 
 HTREEITEM Handle(QTreeWidgetItem* item) { return reinterpret_cast<HTREEITEM>(item); }
 
-// Expansions made by the program are not reported as the user's.
-class Silently {
-public:
-    explicit Silently(QTreeWidget* tree) : m_tree(tree) { m_tree->setProperty("silentExpand", true); }
-    ~Silently() { m_tree->setProperty("silentExpand", false); }
-    Silently(const Silently&) = delete;
-    Silently& operator=(const Silently&) = delete;
-
-private:
-    QTreeWidget* m_tree;
-};
-
 }  // namespace
 
 static QTreeWidget* Tree(const CWnd* wnd) { return qobject_cast<QTreeWidget*>(uidetail::WidgetOf(wnd->m_hWnd)); }
@@ -229,7 +217,6 @@ BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code)
     QTreeWidget* tree = Tree(this);
     QTreeWidgetItem* it = Item(item);
     if (!tree || !it) return FALSE;
-    const Silently quiet(tree);
     switch (code & 0x3) {
     case TVE_EXPAND: it->setExpanded(true); break;
     case TVE_COLLAPSE: it->setExpanded(false); break;
@@ -244,7 +231,6 @@ BOOL CTreeCtrl::EnsureVisible(HTREEITEM item)
     QTreeWidget* tree = Tree(this);
     QTreeWidgetItem* it = Item(item);
     if (!tree || !it) return FALSE;
-    const Silently quiet(tree);
     for (QTreeWidgetItem* p = it->parent(); p; p = p->parent()) p->setExpanded(true);
     tree->scrollToItem(it);
     return TRUE;

@@ -2,9 +2,11 @@
 // CTreeCtrl: a tree of text items, each with item data and a normal and a selected image from the
 // attached image list. Items are addressed by HTREEITEM handles, valid until the item is deleted.
 // The tree tells its parent of selection changes (TVN_SELCHANGED, also for SelectItem), of
-// expansions and collapses by the user (TVN_ITEMEXPANDED; Expand, SelectItem and EnsureVisible
-// open items silently) and of double clicks (NM_DBLCLK). In the reported item state,
-// TVIS_EXPANDED and TVIS_SELECTED are the only flags.
+// expansions and collapses (TVN_ITEMEXPANDED) and of double clicks (NM_DBLCLK). An expansion or
+// collapse is reported whoever makes it: the user, Expand, or SelectItem and EnsureVisible opening
+// the items above the one they show. Each item whose state changes is reported once, with the
+// same action and state as the user's change would have; an item already in the asked state
+// gives no notice. In the reported item state, TVIS_EXPANDED and TVIS_SELECTED are the only flags.
 
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CommCtrl.h"

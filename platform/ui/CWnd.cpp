@@ -8,11 +8,13 @@
 #include "platform/ui/WindowInternals.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 
 using uidetail::IsLive;
@@ -364,13 +366,17 @@ int CWnd::GetDlgItemText(int id, CString& text) const
 CWnd* CWnd::SetFocus()
 {
     CWnd* const old = GetFocus();
-    if (QWidget* w = Widget(this)) w->setFocus(Qt::OtherFocusReason);
+    QWidget* w = Widget(this);
+    if (!w) return old;
+    w->setFocus(Qt::OtherFocusReason);
+    // The focus in a window that is not active makes it active, as the keyboard goes with it.
+    if (w->window()->isVisible()) uidetail::RequestActivation(w->window());
     return old;
 }
 
 CWnd* CWnd::GetFocus()
 {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    for (QWidget* w = uidetail::FocusWidget(); w; w = w->parentWidget()) {
         if (const HWND h = uidetail::HandleOf(w)) return FromHandle(h);
         if (w->isWindow()) break;
     }
@@ -485,15 +491,28 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     QWidget* w = Widget(this);
     if (!w) return;
     QWidget* over = Widget(alternateOwner ? alternateOwner : GetOwner());
-    QRect area = over ? ScreenRect(over->window()) : QRect();
-    if (!over || !over->isVisible()) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const bool overVisible = over && over->isVisible();
+    const QRect ownerRect = overVisible ? ScreenRect(over->window()) : QRect();
+    // The work area of the screen that shows the owner's middle (the primary screen without one).
+    const QScreen* screen = overVisible ? QGuiApplication::screenAt(ownerRect.center()) : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect workArea = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QRect area = overVisible ? ownerRect : workArea;
+    QRect own = ScreenRect(w);
+    if (w->isWindow() && !w->isVisible() && overVisible) {
+        // A window manager adds its frame only once the window is shown; until then the owner's
+        // frame is the best guess of its size.
+        const QWidget* ownerWindow = over->window();
+        own.setSize(own.size() + ownerWindow->frameGeometry().size() - ownerWindow->geometry().size());
     }
-    const QRect own = ScreenRect(w);
     int x = area.center().x() - own.width() / 2;
     int y = area.center().y() - own.height() / 2;
-    if (!w->isWindow()) {
+    if (w->isWindow()) {
+        // An owner near an edge must not push the dialog, and its buttons, off the screen. A
+        // dialog larger than the work area keeps its caption on it.
+        x = std::max(workArea.left(), std::min(x, workArea.right() + 1 - own.width()));
+        y = std::max(workArea.top(), std::min(y, workArea.bottom() + 1 - own.height()));
+    } else {
         const QPoint p = w->parentWidget()->mapFromGlobal(QPoint(x, y));
         x = p.x();
         y = p.y();

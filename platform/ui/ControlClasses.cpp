@@ -500,7 +500,7 @@ private:
     void NotifyExpanded(QTreeWidgetItem* item, UINT action)
     {
         const HWND h = HandleOf(this);
-        if (!h || property("silentExpand").toBool()) return;
+        if (!h) return;
         NMTREEVIEWW nm;
         nm.hdr.code = TVN_ITEMEXPANDED;
         nm.action = action;

@@ -78,6 +78,14 @@ int DluToPixelsY(int dlu);
 // The font that dialogs and controls use for a template's face name and point size.
 QFont DialogFont(LPCWSTR faceName, int pointSize);
 
+// Asks the window system to make the top-level window active. On a real server activation and
+// the focus arrive later; until they do (or another window becomes active), FocusWidget answers
+// with the window's own focus child, as the program expects the focus to be there already.
+void RequestActivation(QWidget* window);
+// The widget that has the keyboard focus, or the one that will have it once the window whose
+// activation was asked for is active.
+QWidget* FocusWidget();
+
 }  // namespace uidetail
 
 // The window creation function behind CWnd::CreateEx and dialog templates.

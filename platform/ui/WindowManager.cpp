@@ -45,6 +45,27 @@ std::unordered_set<HWND>& LiveHandles()
 HWND g_capture = nullptr;
 HWND g_lastFocus = nullptr;
 MSG g_lastInput;
+// The window that the program asked to activate, until the window system has made a window active.
+QPointer<QWidget> g_activating;
+
+// A key event travels from the widget that had the focus to its parents until one accepts it;
+// PreTranslateMessage sees it once, at the first window of ours on the way.
+struct SeenKey {
+    const QEvent* event = nullptr;
+    QEvent::Type type = QEvent::None;
+    int key = 0;
+    quint64 timestamp = 0;
+};
+SeenKey g_seenKey;
+
+bool FirstSight(const QKeyEvent* event)
+{
+    const SeenKey now{event, event->type(), event->key(), event->timestamp()};
+    const bool seen = g_seenKey.event == now.event && g_seenKey.type == now.type && g_seenKey.key == now.key &&
+                      g_seenKey.timestamp == now.timestamp;
+    g_seenKey = now;
+    return !seen;
+}
 
 UINT VirtualKey(int key)
 {
@@ -226,7 +247,7 @@ bool WindowAdapter::KeyEvent(QKeyEvent* event)
     const QPoint cursor = QCursor::pos();
     msg.pt = {cursor.x(), cursor.y()};
     g_lastInput = msg;
-    if (PreTranslate(msg)) return true;
+    if (FirstSight(event) && PreTranslate(msg)) return true;
     if (!uidetail::IsLive(m_h)) return true;
     if (!Deliver(m_h, event, msg.message, msg.wParam, msg.lParam)) return false;
     if (uidetail::IsLive(m_h) && event->type() == QEvent::KeyPress && !event->text().isEmpty() && m_h->wnd) {
@@ -272,14 +293,21 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
         if (w->isMinimized()) {
             return Deliver(m_h, event, WM_SIZE, SIZE_MINIMIZED, 0);
         }
-        if (se->oldState() & Qt::WindowMinimized) {
+        // A window manager may resize the window before it tells of the new state, so the size
+        // message of a maximised or restored window can only follow the change of state.
+        const bool wasMaximized = (se->oldState() & Qt::WindowMaximized) != 0;
+        if ((se->oldState() & Qt::WindowMinimized) || wasMaximized != w->isMaximized()) {
             return Deliver(m_h, event, WM_SIZE, w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED,
                            MAKELPARAM(static_cast<WORD>(w->width()), static_cast<WORD>(w->height())));
         }
         return false;
     }
     case QEvent::Show:
-        if (w->isWindow()) ApplyTrackLimits(m_h);
+        if (!w->isWindow()) return false;
+        ApplyTrackLimits(m_h);
+        // A modal window takes the keyboard from the window it blocks; on a real server that
+        // happens only when the server says so, so the request goes out as it shows.
+        if (w->isModal()) uidetail::RequestActivation(w);
         return false;
     case QEvent::Move:
         return Deliver(m_h, event, WM_MOVE, 0, PackPoint(w->pos()));
@@ -295,6 +323,7 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::WindowActivate:
         if (!w->isWindow()) return false;
+        g_activating = nullptr;
         if (!Deliver(m_h, event, WM_ACTIVATE, WA_ACTIVE, 0)) return false;
         if (uidetail::IsLive(m_h)) uidetail::Dispatch(m_h, WM_QUERYNEWPALETTE, 0, 0);
         return true;
@@ -322,6 +351,8 @@ public:
     {
         if (IsMouse(event->type()) && uidetail::IsLive(g_capture) && watched->isWidgetType())
             return ToCapture(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+        if (IsKey(event->type()) && watched->isWidgetType())
+            return InnerKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::ApplicationStateChange && watched == qApp) {
             const auto* change = static_cast<QApplicationStateChangeEvent*>(event);
             const BOOL active = change->applicationState() == Qt::ApplicationActive;
@@ -338,6 +369,30 @@ private:
     {
         return type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                type == QEvent::MouseButtonDblClick;
+    }
+
+    static bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
+
+    // A toolkit part inside a window of ours (the edit field of a combo box) has the focus: its
+    // keys pass through PreTranslateMessage as if that window had them, and the part then
+    // handles them itself. Widgets of our own run the translation in their adapter.
+    static bool InnerKey(QWidget* receiver, QKeyEvent* event)
+    {
+        if (uidetail::HandleOf(receiver)) return false;
+        HWND nearest = nullptr;
+        for (QWidget* w = receiver->parentWidget(); w && !nearest; w = w->isWindow() ? nullptr : w->parentWidget())
+            nearest = uidetail::HandleOf(w);
+        if (!nearest || nearest->destroyed || !FirstSight(event)) return false;
+        MSG msg;
+        msg.hwnd = nearest;
+        msg.message = event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+        msg.wParam = VirtualKey(event->key());
+        msg.lParam = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
+        msg.time = static_cast<DWORD>(event->timestamp());
+        const QPoint cursor = QCursor::pos();
+        msg.pt = {cursor.x(), cursor.y()};
+        g_lastInput = msg;
+        return PreTranslate(msg);
     }
 
     // A widget of our own sends the mouse on to the capture itself. A toolkit part inside one (the
@@ -382,7 +437,10 @@ void SendDestroy(HWND h)
     if (!uidetail::IsLive(h)) return;
     h->destroyed = true;
     uidetail::Dispatch(h, WM_DESTROY, 0, 0);
-    for (QObject* child : h->widget->children()) {
+    if (!uidetail::IsLive(h)) return;
+    // A copy: a handler may destroy another window (an owned popup) and so change the list.
+    const QObjectList children = h->widget->children();
+    for (QObject* child : children) {
         auto* cw = qobject_cast<QWidget*>(child);
         if (HWND ch = cw ? uidetail::HandleOf(cw) : nullptr) SendDestroy(ch);
     }
@@ -390,9 +448,11 @@ void SendDestroy(HWND h)
 
 void SendNcDestroy(HWND h)
 {
-    for (QObject* child : h->widget->children()) {
+    const QObjectList children = h->widget->children();
+    for (QObject* child : children) {
         auto* cw = qobject_cast<QWidget*>(child);
-        if (HWND ch = cw ? uidetail::HandleOf(cw) : nullptr) SendNcDestroy(ch);
+        // A child window destroyed on the way (by a WM_DESTROY handler) is already done with.
+        if (HWND ch = cw ? uidetail::HandleOf(cw) : nullptr; ch && uidetail::IsLive(ch)) SendNcDestroy(ch);
     }
     if (g_capture == h) g_capture = nullptr;
     if (g_lastFocus == h) g_lastFocus = nullptr;
@@ -494,6 +554,24 @@ LRESULT NotifyParent(HWND control, NMHDR& header)
     const HWND parentHandle = ParentHandleOf(control->widget);
     if (!parentHandle) return 0;
     return Dispatch(parentHandle, WM_NOTIFY, control->id, reinterpret_cast<LPARAM>(&header));
+}
+
+void RequestActivation(QWidget* window)
+{
+    if (!window || !window->isWindow()) return;
+    if (window->isActiveWindow()) {
+        g_activating = nullptr;
+        return;
+    }
+    g_activating = window;
+    window->activateWindow();
+}
+
+QWidget* FocusWidget()
+{
+    if (g_activating && g_activating->isVisible() && !g_activating->isActiveWindow()) return g_activating->focusWidget();
+    g_activating = nullptr;
+    return QApplication::focusWidget();
 }
 
 int ScreenDpi() { return AfxGetScreenDpi(); }
@@ -649,7 +727,14 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                                             child ? id : 0, child ? nullptr : (IsWindow(parent) ? parent : nullptr),
                                             klass.proc, klass.selfPainted);
     if (windowName) SetWidgetText(w, CString(windowName));
-    w->setGeometry(ControlGeometry(cls, style, QRect(x, y, std::max(cx, 0), std::max(cy, 0))));
+    const QRect geometry = ControlGeometry(cls, style, QRect(x, y, std::max(cx, 0), std::max(cy, 0)));
+    if (!child && (style & WS_CAPTION) == WS_CAPTION) {
+        // A window with a caption is placed by its frame, as SetWindowPos and CenterWindow place it.
+        w->resize(geometry.size());
+        w->move(geometry.topLeft());
+    } else {
+        w->setGeometry(geometry);
+    }
     if (style & WS_DISABLED) w->setEnabled(false);
     AttachCreatingWindow(h);
     CREATESTRUCT cs;
@@ -674,8 +759,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         h->style |= WS_VISIBLE;
         w->show();
         if (!child && klass.selfPainted) {
-            w->activateWindow();
             w->setFocus(Qt::ActiveWindowFocusReason);
+            uidetail::RequestActivation(w);
         }
     } else if (child) {
         w->hide();

@@ -11,6 +11,7 @@
 #include "tests/controls/ControlsUi.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -58,23 +59,24 @@ protected:
     // The popup of the picker, while one is open: it holds the mouse capture.
     static CColorPickerPopup* OpenPopup() { return dynamic_cast<CColorPickerPopup*>(CWnd::GetCapture()); }
 
+    // Opens the popup and waits until it is on the screen and has the keyboard.
     CColorPickerPopup* Open()
     {
         frame.m_received.clear();
         QTest::mouseClick(W(picker), Qt::LeftButton);
         Pump();
-        return OpenPopup();
+        CColorPickerPopup* popup = OpenPopup();
+        if (!popup)
+            return nullptr;
+        EXPECT_TRUE(test_support::WaitForWindowPlaced(W(popup)));
+        EXPECT_TRUE(test_support::WaitFor([&] { return QApplication::focusWidget() == W(popup); }));
+        return popup;
     }
 
     void Key(CColorPickerPopup* popup, Qt::Key key) { QTest::keyClick(W(popup), key); }
 
-    // Rests the pointer on a point of the popup. The cursor is nudged first, because moving it to
-    // where it already is (where the previous test left it) makes no event.
-    void Hover(CColorPickerPopup* popup, QPoint point)
-    {
-        QTest::mouseMove(W(popup), point + QPoint(1, 1));
-        QTest::mouseMove(W(popup), point);
-    }
+    // Rests the pointer on a point of the popup, once the popup has seen it there.
+    void Hover(CColorPickerPopup* popup, QPoint point) { EXPECT_TRUE(test_support::MovePointer(W(popup), point)); }
 
     Received Got(UINT message, COLORREF color) const { return {message, color, kPickerId}; }
 
@@ -125,8 +127,8 @@ TEST_F(ColorPickerTest, OpensItsPaletteUnderItself)
     CColorPickerPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(picker.IsOpen());
-    // Keys reach the popup, not the button under it.
-    EXPECT_EQ(QApplication::focusWidget(), W(popup));
+    // Keys reach the popup, not the button under it (Open waits for the focus to arrive).
+    EXPECT_EQ(CWnd::GetFocus(), popup);
     // The arrow shows pushed while the popup is open.
     EXPECT_NE(W(picker)->grab().toImage().copy(arrowArea), closedArrow);
     CRect button;
@@ -533,15 +535,54 @@ TEST_F(ColorPickerTest, KeepsTheCaptureUntilItLosesTheFocus)
     EXPECT_EQ(popup->GetHotItem(), kNoItem);  // not an arrow key: nothing moves
 
     // Losing the focus lets the capture go, and the popup stays open.
-    W(frame)->activateWindow();
     frame.SetFocus();
-    Pump();
     ASSERT_EQ(CWnd::GetFocus(), &frame);
-    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    // The popup hears of the loss when the window system moves the focus.
+    EXPECT_TRUE(test_support::WaitFor([] { return CWnd::GetCapture() == nullptr; }));
     EXPECT_TRUE(picker.IsOpen());
     popup->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     Pump();
     EXPECT_FALSE(picker.IsOpen());
+}
+
+// A picker that goes while its popup is open takes the popup with it, silently: nothing may
+// reach the picker afterwards, whether its window is destroyed, its parent's, or the object.
+TEST_F(ColorPickerTest, APickerThatGoesWhileItsPopupIsOpenClosesThePopup)
+{
+    enum class Going { PickerWindow, PickerObject, ParentWindow };
+    for (const Going going : {Going::PickerWindow, Going::PickerObject, Going::ParentWindow}) {
+        SCOPED_TRACE(static_cast<int>(going));
+        auto doomed = std::make_unique<CColorPicker>();
+        ASSERT_TRUE(doomed->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(20, 60, 120, 84), &frame, 151));
+        doomed->SetColor(kRed);
+        frame.m_received.clear();
+        QTest::mouseClick(W(doomed.get()), Qt::LeftButton);
+        Pump();
+        CColorPickerPopup* const popup = OpenPopup();
+        ASSERT_NE(popup, nullptr);
+        QPointer<QWidget> popupWidget = W(popup);
+        switch (going) {
+        case Going::PickerWindow: doomed->DestroyWindow(); break;
+        case Going::PickerObject: doomed.reset(); break;
+        case Going::ParentWindow: frame.DestroyWindow(); break;
+        }
+        EXPECT_EQ(OpenPopup(), nullptr);
+        // What a person would do next on the popup: under the sanitizer a popup that still
+        // reached its picker fails here.
+        if (popupWidget) {
+            QTest::keyClick(popupWidget, Qt::Key_Down);
+            QTest::keyClick(popupWidget, Qt::Key_Escape);
+        }
+        Pump();
+        EXPECT_TRUE(popupWidget.isNull() || !popupWidget->isVisible());
+        const std::vector<Received> dropped{Got(WM_PICKER_DROPPED, kRed)};
+        for (Received& r : frame.m_received)
+            r.id = kPickerId;  // the doomed picker has its own id
+        EXPECT_EQ(frame.m_received, dropped);
+        doomed.reset();
+        if (going == Going::ParentWindow)
+            Place(100, 100);
+    }
 }
 
 TEST_F(ColorPickerTest, CanBeCreatedByClassName)
@@ -600,17 +641,19 @@ TEST(ColorPickerInAModalDialog, ThePopupTakesTheMouseAndTheKeyboard)
 {
     CPickerDialog dialog;
     bool driven = false;
+    test_support::ParkPointer();
     QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(test_support::WaitForWindowActive(W(dialog)));
         QTest::mouseClick(W(dialog.m_picker), Qt::LeftButton);
         Pump();
         auto* popup = dynamic_cast<CColorPickerPopup*>(CWnd::GetCapture());
         if (popup) {
+            EXPECT_TRUE(test_support::WaitForWindowPlaced(W(popup)));
             // Up from nothing reaches the default box; a click on a cell then chooses that cell.
             QTest::keyClick(W(popup), Qt::Key_Up);
             driven = popup->GetHotItem() == kDefaultBoxItem;
             const QPoint cell = CenterOf(popup->GetLayout().GetCellRect(15));
-            QTest::mouseMove(W(popup), cell + QPoint(1, 1));
-            QTest::mouseMove(W(popup), cell);
+            EXPECT_TRUE(test_support::MovePointer(W(popup), cell));
             QTest::mouseRelease(W(popup), Qt::LeftButton, {}, cell);
             Pump();
         }

@@ -27,7 +27,11 @@ void PrintTo(const Received& r, std::ostream* os)
 
 BOOL CRecordingFrame::CreateFrame(int x, int y, int cx, int cy)
 {
-    return CreateEx(0, u"RecordingFrame", u"Controls", WS_POPUP | WS_VISIBLE | WS_CAPTION, x, y, cx, cy, nullptr, 0);
+    // Windows that open under the pointer would see it move; it waits in a corner instead.
+    test_support::ParkPointer();
+    if (!CreateEx(0, u"RecordingFrame", u"Controls", WS_POPUP | WS_VISIBLE | WS_CAPTION, x, y, cx, cy, nullptr, 0))
+        return FALSE;
+    return test_support::WaitForWindowPlaced(W(this));
 }
 
 LRESULT CRecordingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -7,6 +7,7 @@
 #include "platform/ui/CRect.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/WindowInternals.h"
+#include "tests/support/WindowSystem.h"
 
 #include <QApplication>
 #include <QTest>
@@ -51,6 +52,7 @@ void PrintTo(const Received& r, std::ostream* os);
 // A top-level window that keeps every picker message sent to it, in order.
 class CRecordingFrame : public CWnd {
 public:
+    // Returns once the window system shows the frame where it stays.
     BOOL CreateFrame(int x, int y, int cx, int cy);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

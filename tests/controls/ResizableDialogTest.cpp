@@ -97,7 +97,7 @@ protected:
     {
         ASSERT_TRUE(dialog.Create(IDD_RESIZABLE, nullptr));
         dialog.ShowWindow(SW_SHOW);
-        Pump();
+        ASSERT_TRUE(test_support::WaitForWindowPlaced(W(dialog)));
         dialog.GetClientRect(client);
         dialog.GetWindowRect(window);
         tree = ChildRect(dialog, IDC_TREE);
@@ -192,8 +192,9 @@ TEST_F(ResizableDialogTest, CannotBeMadeSmallerThanAtTheStart)
 TEST_F(ResizableDialogTest, MaximisingHidesTheGripAndRestoringBringsItBack)
 {
     dialog.ShowWindow(SW_MAXIMIZE);
+    // A window manager maximises in its own time: the state, then the size it gives.
+    ASSERT_TRUE(test_support::WaitFor([&] { return dialog.IsZoomed() && W(dialog)->width() == GetSystemMetrics(SM_CXSCREEN); }));
     Pump();
-    ASSERT_TRUE(dialog.IsZoomed());
     CRect now;
     dialog.GetClientRect(now);
     EXPECT_EQ(now.Width(), GetSystemMetrics(SM_CXSCREEN));
@@ -201,6 +202,7 @@ TEST_F(ResizableDialogTest, MaximisingHidesTheGripAndRestoringBringsItBack)
     ExpectPlacedFor(now.Width() - client.Width(), now.Height() - client.Height());
 
     dialog.ShowWindow(SW_RESTORE);
+    ASSERT_TRUE(test_support::WaitFor([&] { return !dialog.IsZoomed() && W(dialog)->size() == QSize(client.Width(), client.Height()); }));
     Pump();
     dialog.GetClientRect(now);
     EXPECT_EQ(now.Size(), client.Size());

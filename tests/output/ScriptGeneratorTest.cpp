@@ -2,7 +2,9 @@
 
 #include "GoldenFile.h"
 #include "core/BrindleExtension.h"
+#include "output/EventRecord.h"
 #include "output/ServerLoaders.h"
+#include "output/TextEscaping.h"
 
 #include <gtest/gtest.h>
 
@@ -66,26 +68,67 @@ TEST(GenerateEventsDeclaration, WritesEveryValueAsALiteralThatHoldsItUnchanged)
     EXPECT_FALSE(contains(declaration, u"</"));
 }
 
-TEST(GenerateHeaderHtml, WritesTheMonthNamesTrimmedAndSkipsEmptyOnes)
+// The declaration written the plain way: each field taken with ExtractField and escaped alone.
+CString declarationFieldByField(const CStringArray& list, char16_t separator)
+{
+    CString text = u"   var events = [\r\n";
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const auto field = [&](int k) { return EscapeJavaScriptString(ExtractField(list[i], k, separator)); };
+        text += eventObject(field(kFieldTitle), field(kFieldDescription), field(kFieldDate), field(kFieldStartTime),
+                            field(kFieldEndTime), field(kFieldColor), field(kFieldUrl),
+                            i == list.GetSize() - 1 ? u"   }" : u"   },");
+    }
+    return text + u"   ];\r\n";
+}
+
+TEST(GenerateEventsDeclaration, GivesWhatFieldByFieldExtractionAndEscapingGive)
+{
+    // Specials and separators on both sides of every eight-unit step, records that end at an
+    // embedded NUL, more fields than eight, and separators that are themselves escaped.
+    CString withNul(u"A|B|C");
+    withNul.SetAt(3, u'\0');
+    CString nulInFirstField(u"AB|C");
+    nulInFirstField.SetAt(1, u'\0');
+    const struct {
+        CStringArray list;
+        char16_t separator;
+    } cases[] = {
+        {records({u"1234567|1234567'|12345678|<234567|12345678\\|\u2028|x\u2029y|z"}), u'|'},
+        {records({u"title that is longer than sixteen units'|2024-01-01|9:00||10:00|#FF0000|http://x/|d\r\n"}), u'|'},
+        {records({u"a|b|c|d|e|f|g|h|i|j|k", u"", u"|||||||", u"'\"<\\"}), u'|'},
+        {records({withNul, nulInFirstField}), u'|'},
+        {records({u"it's;here\";and<there"}), u'\''},
+        {records({u"x\"y\"z<w"}), u'"'},
+        {records({u"A;2024-05-01;;;;;;caf\u00e9 \u4e2d\u6587 <b>"}), u';'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GenerateEventsDeclaration(c.list, c.separator), declarationFieldByField(c.list, c.separator))
+            << c.list[0].ToUtf8();
+}
+
+TEST(GenerateHeaderHtml, WritesTheMonthNamesTrimmedAndEachAtItsPosition)
 {
     const struct {
         const char16_t* names;
         const char16_t* line;
     } cases[] = {
         {u"JAN, FEB ,MAR", u"   var monthNames = ['JAN','FEB','MAR'];\r\n"},
-        {u"JAN,,MAR", u"   var monthNames = ['JAN','MAR'];\r\n"},
+        // An empty name is a hole, so the later names keep their months.
+        {u"JAN,,MAR", u"   var monthNames = ['JAN',,'MAR'];\r\n"},
+        {u",, MAR", u"   var monthNames = [,,'MAR'];\r\n"},
+        {u"JAN,,", u"   var monthNames = ['JAN'];\r\n"},
         {u",FEB", u"   var monthNames = [,'FEB'];\r\n"},
         {u",", u"   var monthNames = [];\r\n"},
         {u" ", u"   var monthNames = [];\r\n"},
         {u"\tJAN\r\n,\nFEB ", u"   var monthNames = ['JAN','FEB'];\r\n"},
-        {u"J'AN,</FEB>", u"   var monthNames = ['J\\'AN','\\x3C/FEB>'];\r\n"},
+        {u"J'AN,</FEB>,$ID$", u"   var monthNames = ['J\\'AN','\\x3C/FEB>','\\x24ID\\x24'];\r\n"},
     };
     CBrindleExtension object;
     for (const auto& c : cases) {
         object.m_strMonthNames = c.names;
         const CString script = GenerateHeaderHtml(object);
         EXPECT_TRUE(contains(script, c.line)) << CString(c.names).ToUtf8();
-        EXPECT_TRUE(contains(script, u"      var month = monthNames[dateTime.getMonth()];\r\n"));
+        EXPECT_TRUE(contains(script, u"      var month = dated ? monthNames[dateTime.getMonth()] : '';\r\n"));
     }
 }
 
@@ -95,8 +138,8 @@ TEST(GenerateHeaderHtml, TakesTheMonthFromTheLocaleWithoutMonthNames)
     object.m_strMonthNames.Empty();
     const CString script = GenerateHeaderHtml(object);
     EXPECT_FALSE(contains(script, u"monthNames"));
-    EXPECT_TRUE(contains(script, u"      var month = dateTime.toLocaleString('default', { month: 'short' })"
-                                 u".toUpperCase();\r\n      var day = dateTime.getDate();\r\n"));
+    EXPECT_TRUE(contains(script, u"      var month = dated ? dateTime.toLocaleString('default', { month: 'short' })"
+                                 u".toUpperCase() : '';\r\n      var day = "));
 }
 
 TEST(GenerateHeaderHtml, PlacesEachSourceBetweenTheSameOpeningAndRendering)
@@ -123,8 +166,8 @@ TEST(GenerateHeaderHtml, PlacesEachSourceBetweenTheSameOpeningAndRendering)
         {kSourceCsvOnline, GenerateCsvLoader(object)},
         {kSourceMySqlOnline, GenerateMySqlLoader(object)},
         {kSourceJsonOnline, GenerateJsonLoader(object)},
-        {7, CString()},   // only a damaged project holds another value
-        {-1, CString()},
+        {7, emptyList},   // only a damaged project holds another value
+        {-1, emptyList},
     };
     for (const auto& c : cases) {
         object.m_nDataSource = c.source;

@@ -278,6 +278,30 @@ TEST(CString, LoneSurrogatesBecomeReplacementCharactersInUtf8)
     EXPECT_EQ(CString(u"x\xD800").ToUtf8(), "x\xEF\xBF\xBD");
 }
 
+// Long texts are converted eight ASCII units at a time through a buffer: every other unit at every
+// offset of a step, and the buffer's edge, must give what converting one code point at a time gives.
+TEST(CString, LongTextsGiveTheUtf8OfEachCodePoint)
+{
+    const std::u16string others[] = {u"\u00E9", u"\u20AC", u"\xD834\xDD1E", u"\xD800", u"\xDC00", u"\x7F", u"\x80"};
+    for (const std::u16string& other : others) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::u16string text(5000, u'a');
+            text.replace(at, other.size(), other);
+            text.replace(4090 + at, other.size(), other);
+            std::string expected;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                char32_t cp = text[i];
+                if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+                else if (cp >= 0xD800 && cp <= 0xDFFF)
+                    cp = 0xFFFD;
+                AppendUtf8(expected, cp);
+            }
+            EXPECT_EQ(CString(text).ToUtf8(), expected) << "at " << at;
+        }
+    }
+}
+
 TEST(CString, BufferAccessStopsAtTheFirstZero)
 {
     CString s;

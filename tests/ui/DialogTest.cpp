@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,6 +335,63 @@ TEST(DialogTest, NextAndPreviousControlFollowTheTabOrderAndSkipWhatTakesNoTab)
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     uitest::Pump();
+}
+
+// An owner window shown at a place on the screen, once the window system has put it there.
+class OwnerWindow {
+public:
+    OwnerWindow(int x, int y, int cx, int cy)
+    {
+        EXPECT_TRUE(m_wnd.CreateEx(0, u"Owner", u"Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, x, y, cx, cy, nullptr, 0));
+        QWidget* w = W(m_wnd);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(uitest::WaitUntil([&] { return w->frameGeometry().topLeft() == QPoint(x, y); }))
+            << "the owner stays at " << w->frameGeometry().x() << ", " << w->frameGeometry().y();
+    }
+    ~OwnerWindow() { m_wnd.DestroyWindow(); }
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+
+    CWnd* get() { return &m_wnd; }
+
+private:
+    CWnd m_wnd;
+};
+
+TEST(DialogTest, CentringKeepsTheDialogAndItsButtonsOnTheScreen)
+{
+    struct Case {
+        const char* where;
+        QRect owner;
+        bool centred;  // whether the dialog fits centred over the owner
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const Case cases[] = {
+        {"middle", QRect(screen.center() - QPoint(300, 200), QSize(600, 400)), true},
+        {"bottom right corner", QRect(screen.right() - 150, screen.bottom() - 100, 300, 200), false},
+        {"top left corner", QRect(screen.left(), screen.top(), 120, 80), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        OwnerWindow owner(c.owner.x(), c.owner.y(), c.owner.width(), c.owner.height());
+        SampleDialog dialog;
+        dialog.m_pParentWnd = owner.get();
+        uitest::WhenModal([&](QWidget* modal) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+            EXPECT_TRUE(uitest::WaitUntil([&] { return screen.contains(modal->frameGeometry()); }))
+                << "frame at " << modal->frameGeometry().x() << ", " << modal->frameGeometry().y() << " size "
+                << modal->frameGeometry().width() << " x " << modal->frameGeometry().height();
+            const QWidget* ok = W(dialog.GetDlgItem(IDOK));
+            EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            if (c.centred) {
+                const QPoint offset = modal->frameGeometry().center() - W(owner.get())->frameGeometry().center();
+                EXPECT_LE(offset.manhattanLength(), 2);
+            }
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        uitest::Pump();
+    }
 }
 
 TEST(DialogTest, ModalDialogsNestAndEachReturnsItsOwnResult)

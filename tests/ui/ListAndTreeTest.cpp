@@ -220,13 +220,33 @@ TEST_F(TreeTest, ItemsCanBeWalkedDepthFirst)
     EXPECT_EQ(tree.GetNextSiblingItem(sorted), news);
 }
 
-TEST_F(TreeTest, ProgramExpansionIsSilentButTheUsersIsReported)
+// A dialog that remembers what was last opened (the Select Page dialog) learns of every
+// expansion, whether the program or the user makes it, and cannot tell the two apart.
+TEST_F(TreeTest, EveryExpansionIsReportedOnceWhoeverMakesIt)
 {
     tree.Expand(root, TVE_EXPAND);
-    EXPECT_TRUE(tree.GetItemState(root, TVIS_EXPANDED));
+    ASSERT_EQ(host.notices.size(), 1u);
+    EXPECT_EQ(host.notices[0].code, TVN_ITEMEXPANDED);
+    EXPECT_EQ(host.notices[0].action, TVE_EXPAND);
+    EXPECT_EQ(host.notices[0].treeItem, root);
+    EXPECT_EQ(host.notices[0].state, TVIS_EXPANDED);
+
+    // Asking for the state an item is already in changes nothing and says nothing.
+    host.notices.clear();
+    tree.Expand(root, TVE_EXPAND);
+    tree.Expand(news, TVE_COLLAPSE);
     EXPECT_TRUE(host.notices.empty());
 
-    // The user opens "News" with the keyboard.
+    tree.Expand(news, TVE_TOGGLE);
+    tree.Expand(news, TVE_TOGGLE);
+    ASSERT_EQ(host.notices.size(), 2u);
+    EXPECT_EQ(host.notices[0].action, TVE_EXPAND);
+    EXPECT_EQ(host.notices[0].state, TVIS_EXPANDED);
+    EXPECT_EQ(host.notices[1].action, TVE_COLLAPSE);
+    EXPECT_EQ(host.notices[1].state, 0u);
+
+    // The user opens and closes the selected "News" with the keyboard: the same notices, with
+    // the selection in the state.
     auto* view = qobject_cast<QTreeWidget*>(W(tree));
     tree.SelectItem(news);
     host.notices.clear();
@@ -244,17 +264,24 @@ TEST_F(TreeTest, ProgramExpansionIsSilentButTheUsersIsReported)
     EXPECT_EQ(host.notices[1].state & TVIS_EXPANDED, 0u);
 }
 
-TEST_F(TreeTest, SelectingOpensTheWayAndReportsTheChange)
+TEST_F(TreeTest, SelectingOpensTheWayAndReportsEachOpeningAndTheChange)
 {
     EXPECT_FALSE(tree.GetItemState(news, TVIS_EXPANDED));
     tree.SelectItem(winter);
     EXPECT_EQ(tree.GetSelectedItem(), winter);
     EXPECT_TRUE(tree.GetItemState(news, TVIS_EXPANDED));
     EXPECT_TRUE(tree.GetItemState(root, TVIS_EXPANDED));
-    ASSERT_EQ(host.notices.size(), 1u);  // no expansion notices, one selection change
-    EXPECT_EQ(host.notices[0].code, TVN_SELCHANGED);
-    EXPECT_EQ(host.notices[0].treeItem, winter);
-    EXPECT_TRUE(host.notices[0].state & TVIS_SELECTED);
+    std::vector<std::pair<UINT, HTREEITEM>> seen;
+    for (const Notice& n : host.notices) seen.emplace_back(n.code, n.treeItem);
+    // The items above open from the item upwards, before the selection moves.
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, HTREEITEM>>{
+                        {TVN_ITEMEXPANDED, news}, {TVN_ITEMEXPANDED, root}, {TVN_SELCHANGED, winter}}));
+    EXPECT_TRUE(host.notices.back().state & TVIS_SELECTED);
+
+    // Showing an item whose way is open already reports nothing but the selection.
+    host.notices.clear();
+    tree.EnsureVisible(summer);
+    EXPECT_TRUE(host.notices.empty());
     tree.SelectItem(nullptr);
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabBar>
 
 using uitest::W;
@@ -184,6 +186,38 @@ TEST_F(PropertySheetTest, APageWithABadValueCannotBeLeftOrAccepted)
     EXPECT_EQ(second.oks, 1);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0], CString(u"Please enter an integer."));
+}
+
+}  // namespace
+
+namespace {
+
+// The host's window in a corner of the screen: the sheet centred over it would leave OK and
+// Cancel off the screen.
+TEST(PropertySheetPlacement, ASheetOverAnOwnerInACornerKeepsItsButtonsOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, u"Owner", u"Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, screen.right() - 100,
+                               screen.bottom() - 80, 200, 160, nullptr, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W(owner)));
+    CPropertySheet sheet(u"Docket", &owner);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    TextPage page;
+    sheet.AddPage(&page);
+    uitest::WhenModal([&](QWidget* modal) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        EXPECT_TRUE(uitest::WaitUntil([&] { return screen.contains(modal->frameGeometry()); }));
+        for (int id : {IDOK, IDCANCEL}) {
+            const QWidget* button = W(sheet.GetDlgItem(id));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()))) << id;
+        }
+        QTest::mouseClick(W(sheet.GetDlgItem(IDCANCEL)), Qt::LeftButton);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    owner.DestroyWindow();
+    uitest::Pump();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/base/CString.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/WindowInternals.h"
+#include "tests/support/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,21 @@ inline void Pump()
     }
 }
 
-// Runs body as soon as a modal window is up (inside its loop); body must end that loop.
+// Runs body as soon as a modal window is up (inside its loop) and active, so that keys reach it;
+// body must end that loop. On a real server the activation comes after the window shows.
 inline void WhenModal(std::function<void(QWidget* modal)> body)
 {
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, body, tries]() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            if (++*tries > 300) {
+        if (!modal || !modal->isVisible() || !modal->isActiveWindow()) {
+            if (++*tries > 500) {
+                timer->stop();
                 timer->deleteLater();
-                ADD_FAILURE() << "no modal window came up";
+                ADD_FAILURE() << (modal ? "the modal window never became active" : "no modal window came up");
+                // Ends the loop that would otherwise wait for the body for ever.
+                if (modal) modal->close();
             }
             return;
         }

@@ -4,10 +4,12 @@
 #include "tests/ui/UiTest.h"
 
 #include "platform/ui/CButton.h"
+#include "platform/ui/CComboBox.h"
 #include "platform/ui/CEdit.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -35,11 +37,15 @@ public:
     std::vector<UINT> timers;
     HWND killFocusTo = nullptr;
     bool swallowMoves = false;
+    UINT swallowKey = 0;  // a virtual key whose WM_KEYDOWN goes no further
     std::vector<UINT> pretranslated;
+    std::vector<MSG> pretranslatedKeys;
 
     BOOL PreTranslateMessage(MSG* msg) override
     {
         pretranslated.push_back(msg->message);
+        if (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) pretranslatedKeys.push_back(*msg);
+        if (swallowKey && msg->message == WM_KEYDOWN && msg->wParam == swallowKey) return TRUE;
         return swallowMoves && msg->message == WM_MOUSEMOVE;
     }
 
@@ -247,17 +253,22 @@ TEST(WindowTest, CapturedMouseGoesToTheCapturingWindowWhereverItIsReleased)
     ASSERT_TRUE(popup.CreateEx(0, u"Popup", nullptr, WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr, 0));
     CWnd other;
     ASSERT_TRUE(other.CreateEx(0, u"Other", nullptr, kTopLevel | WS_VISIBLE, 400, 300, 200, 200, nullptr, 0));
-    uitest::Pump();
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(W(popup)));
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(W(other)));
 
     popup.SetCapture();
     EXPECT_EQ(CWnd::GetCapture(), &popup);
     QTest::mouseRelease(W(other), Qt::LeftButton, {}, QPoint(10, 20));
     ASSERT_EQ(popup.input.size(), 1u);
-    // (410, 320) on the screen is (310, 220) in the popup's client area.
-    EXPECT_EQ(GET_X_LPARAM(popup.input[0].lParam), 310);
-    EXPECT_EQ(GET_Y_LPARAM(popup.input[0].lParam), 220);
-    EXPECT_EQ(popup.input[0].pt.x, 410);
-    EXPECT_EQ(popup.input[0].pt.y, 320);
+    // The point (10, 20) of the other window, in the popup's client area and on the screen
+    // (410, 320 and 310, 220 where windows have no frames).
+    const QPoint screen = W(other)->mapToGlobal(QPoint(10, 20));
+    const QPoint inPopup = screen - W(popup)->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(GET_X_LPARAM(popup.input[0].lParam), inPopup.x());
+    EXPECT_EQ(GET_Y_LPARAM(popup.input[0].lParam), inPopup.y());
+    EXPECT_EQ(popup.input[0].pt.x, screen.x());
+    EXPECT_EQ(popup.input[0].pt.y, screen.y());
+    if (!test_support::OnRealServer()) EXPECT_EQ(inPopup, QPoint(310, 220));
 
     ReleaseCapture();
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
@@ -274,9 +285,9 @@ TEST(WindowTest, InputPassesThroughPreTranslateMessageOfTheTargetAndItsParents)
     ASSERT_TRUE(frame.CreateEx(0, u"Frame", u"Frame", kTopLevel | WS_VISIBLE, 0, 0, 200, 200, nullptr, 0));
     ProbeWindow child("child");
     ASSERT_TRUE(child.CreateEx(0, u"Child", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, frame.m_hWnd, 1));
-    uitest::Pump();
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(W(frame)));
 
-    QTest::mouseMove(W(child), QPoint(5, 6));
+    ASSERT_TRUE(test_support::MovePointer(W(child), QPoint(5, 6)));
     ASSERT_FALSE(child.input.empty());
     EXPECT_EQ(child.input.back().message, WM_MOUSEMOVE);
     EXPECT_EQ(GET_X_LPARAM(child.input.back().lParam), 5);
@@ -285,8 +296,39 @@ TEST(WindowTest, InputPassesThroughPreTranslateMessageOfTheTargetAndItsParents)
     // A parent that swallows the message keeps it from the child.
     child.input.clear();
     frame.swallowMoves = true;
-    QTest::mouseMove(W(child), QPoint(20, 30));
+    ASSERT_TRUE(test_support::MovePointer(W(child), QPoint(20, 30)));
     EXPECT_TRUE(child.input.empty());
+    frame.DestroyWindow();
+    uitest::Pump();
+}
+
+// The edit field of an editable combo box is a part of the toolkit, not a window of ours; what is
+// typed into it still passes through the translation of the combo box and its parents, once.
+TEST(WindowTest, KeysTypedIntoAComboBoxsEditFieldPassThroughPreTranslateMessage)
+{
+    ProbeWindow frame("frame");
+    ASSERT_TRUE(frame.CreateEx(0, u"Frame", u"Frame", kTopLevel | WS_VISIBLE, 0, 0, 200, 200, nullptr, 0));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, CRect(10, 10, 150, 200), &frame, 7));
+    auto* box = qobject_cast<QComboBox*>(W(combo));
+    ASSERT_NE(box, nullptr);
+    QLineEdit* field = box->lineEdit();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(uidetail::HandleOf(field), nullptr);  // the case at hand: no window behind the field
+
+    QTest::keyClick(field, Qt::Key_A);
+    EXPECT_EQ(field->text(), QStringLiteral("a"));
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    for (const MSG& m : frame.pretranslatedKeys) seen.emplace_back(m.message, m.wParam);
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}}));
+    ASSERT_FALSE(frame.pretranslatedKeys.empty());
+    EXPECT_EQ(frame.pretranslatedKeys[0].hwnd, combo.m_hWnd);
+
+    // A key that the translation takes never reaches the field.
+    frame.swallowKey = 'B';
+    QTest::keyClick(field, Qt::Key_B);
+    QTest::keyClick(field, Qt::Key_C);
+    EXPECT_EQ(field->text(), QStringLiteral("ac"));
     frame.DestroyWindow();
     uitest::Pump();
 }

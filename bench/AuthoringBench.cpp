@@ -1,0 +1,134 @@
+// The authoring tools beside their floors, in the same run: the data checker on a local CSV file
+// beside ReadCsvFile alone (the reading publishing does anyway), and the calendar import beside
+// libical's parse of the same text (the import's first step).
+
+#include "authoring/CalendarImport.h"
+#include "authoring/DataChecker.h"
+#include "platform/base/CStringArray.h"
+#include "sources/CsvFileReader.h"
+
+#include <libical/ical.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+std::filesystem::path benchFolder()
+{
+    static const std::filesystem::path folder = [] {
+        const char* chosen = std::getenv("DOCKET_BENCH_DIR");
+        std::filesystem::path base = chosen ? chosen : std::filesystem::temp_directory_path().string();
+        std::string pattern = (base / "docket-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+// A file of `lines` events; every tenth has a date in another form, so the checker also writes
+// findings.
+const std::filesystem::path& csvFile(int lines)
+{
+    static std::map<int, std::filesystem::path> files;
+    std::filesystem::path& path = files[lines];
+    if (!path.empty())
+        return path;
+    path = benchFolder() / (std::to_string(lines) + ".csv");
+    std::ofstream out(path, std::ios::binary);
+    for (int n = 0; n < lines; ++n) {
+        char line[200];
+        if (n % 10 == 9)
+            std::snprintf(line, sizeof line, "Concert %d;%02d/%02d/2024;8:00 PM;;10:30 PM;#FF0000;https://example.org/e/%d;Free\r\n",
+                          n, n % 28 + 1, n % 12 + 1, n);
+        else
+            std::snprintf(line, sizeof line, "Concert %d;2024-%02d-%02d;8:00 PM;;10:30 PM;#FF0000;https://example.org/e/%d;Free\r\n",
+                          n, n % 12 + 1, n % 28 + 1, n);
+        out << line;
+    }
+    return path;
+}
+
+// A calendar of `events` events, each with a time zone, a description and a link.
+const std::string& calendarText(int events)
+{
+    static std::map<int, std::string> texts;
+    std::string& text = texts[events];
+    if (!text.empty())
+        return text;
+    text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Docket bench//EN\r\n";
+    for (int n = 0; n < events; ++n) {
+        char event[400];
+        std::snprintf(event, sizeof event,
+                      "BEGIN:VEVENT\r\nUID:%d@bench\r\nDTSTAMP:20240101T000000Z\r\n"
+                      "DTSTART;TZID=Europe/Berlin:2024%02d%02dT193000\r\nDTEND;TZID=Europe/Berlin:2024%02d%02dT210000\r\n"
+                      "SUMMARY:Concert %d\\, evening\r\nDESCRIPTION:Doors open at seven\\; free entry\r\n"
+                      "URL:https://example.org/e/%d\r\nEND:VEVENT\r\n",
+                      n, n % 12 + 1, n % 28 + 1, n % 12 + 1, n % 28 + 1, n, n);
+        text += event;
+    }
+    text += "END:VCALENDAR\r\n";
+    return text;
+}
+
+void BM_ReadCsvFile(benchmark::State& state)
+{
+    const std::filesystem::path& path = csvFile(static_cast<int>(state.range(0)));
+    const CString name = CString::FromUtf8(path.string());
+    for (auto _ : state) {
+        CStringArray lines;
+        ReadCsvFile(name, lines);
+        benchmark::DoNotOptimize(lines.GetSize());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+
+void BM_CheckLocalCsv(benchmark::State& state)
+{
+    const std::filesystem::path& path = csvFile(static_cast<int>(state.range(0)));
+    SourceSettings settings;
+    settings.dataSource = kLocalCsv;
+    settings.fileName = path.string();
+    settings.separator = ";";
+    for (auto _ : state) {
+        const std::vector<Finding> findings = CheckEventList(settings);
+        benchmark::DoNotOptimize(findings.size());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+
+void BM_LibicalParse(benchmark::State& state)
+{
+    const std::string& text = calendarText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        icalcomponent* calendar = icalparser_parse_string(text.c_str());
+        benchmark::DoNotOptimize(calendar);
+        icalcomponent_free(calendar);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_ImportCalendar(benchmark::State& state)
+{
+    const std::string& text = calendarText(static_cast<int>(state.range(0)));
+    const ImportWindow window{{2024, 1, 1}, {2024, 12, 31}};
+    for (auto _ : state) {
+        const CalendarImport imported = ImportCalendar(text, window);
+        benchmark::DoNotOptimize(imported.events.size());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadCsvFile)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckLocalCsv)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibicalParse)->ArgName("events")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCalendar)->ArgName("events")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

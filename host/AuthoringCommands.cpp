@@ -1,0 +1,332 @@
+#include "host/AuthoringCommands.h"
+
+#include "authoring/CalendarExport.h"
+#include "authoring/CalendarImport.h"
+#include "authoring/DataChecker.h"
+#include "authoring/EventSource.h"
+#include "host/AtomicFile.h"
+#include "host/HostError.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const ItemValue& item(const ExtensionRecord& record, std::string_view name)
+{
+    const auto items = RecordItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (name == items[i].name)
+            return record.m_values[i];
+    }
+    throw HostError("the record has no item " + std::string(name));
+}
+
+ItemValue& item(ExtensionRecord& record, std::string_view name)
+{
+    return const_cast<ItemValue&>(item(static_cast<const ExtensionRecord&>(record), name));
+}
+
+std::string textOf(const ExtensionRecord& record, std::string_view name)
+{
+    return item(record, name).text.ToUtf8();
+}
+
+SourceSettings settingsOf(const ExtensionRecord& record, const CProject& project, const std::string& projectPath)
+{
+    SourceSettings settings;
+    settings.dataSource = record.DataSource();
+    settings.fileName = textOf(record, "m_strFileName");
+    settings.baseFolder = fs::absolute(projectPath).parent_path().string();
+    settings.separator = textOf(record, "m_strSeparator");
+    settings.url = textOf(record, "m_strUrl");
+    settings.table = textOf(record, "m_strTable");
+    settings.mySqlServer = textOf(record, "m_strMySqlServer");
+    settings.mySqlDatabase = textOf(record, "m_strMySqlDatabase");
+    settings.mySqlUsername = textOf(record, "m_strMySqlUsername");
+    settings.mySqlPassword = textOf(record, "m_strMySqlPassword");
+    settings.mySqlTable = textOf(record, "m_strMySqlTable");
+    settings.mySqlFilter = textOf(record, "m_strMySqlFilter");
+    for (const CString& event : item(record, "m_arrEvents").list)
+        settings.events.push_back(event.ToUtf8());
+    settings.siteStructure = project.m_strSiteStructure.ToUtf8();
+    return settings;
+}
+
+struct ObjectFindings {
+    LONG id = 0;
+    int dataSource = 0;
+    std::vector<Finding> findings;
+};
+
+std::vector<ObjectFindings> checkAll(const CProject& project, const std::string& projectPath)
+{
+    std::vector<ObjectFindings> all;
+    for (const PlacedObject& placed : project.m_objects) {
+        const ExtensionRecord record = ExtensionRecord::Decode(placed.record);
+        const SourceSettings settings = settingsOf(record, project, projectPath);
+        all.push_back({placed.id, settings.dataSource, CheckEventList(settings)});
+    }
+    return all;
+}
+
+// Values come from files and servers the author does not control: control characters are shown as
+// escapes, so none can reach the terminal as a command of its own.
+std::string printable(const std::string& text)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c1 ? static_cast<unsigned char>(text[++i]) : c);
+            shown += escape;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
+std::string findingLine(const std::string& projectPath, const ObjectFindings& object, const Finding& finding)
+{
+    return printable(projectPath + ": object " + std::to_string(object.id) + " (" + DataSourceName(object.dataSource) +
+                     "), " + FormatFinding(finding));
+}
+
+void appendJsonString(std::string& out, const std::string& text)
+{
+    out += '"';
+    for (const unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                out += escape;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+}
+
+std::string findingsJson(const std::vector<ObjectFindings>& all)
+{
+    std::string out = "[";
+    bool first = true;
+    for (const ObjectFindings& object : all) {
+        for (const Finding& finding : object.findings) {
+            out += first ? "\n  {" : ",\n  {";
+            first = false;
+            out += "\"object\": " + std::to_string(object.id) + ", \"source\": ";
+            appendJsonString(out, DataSourceName(object.dataSource));
+            out += ", \"place\": ";
+            appendJsonString(out, PlaceKindName(finding.place.kind));
+            if (finding.place.kind != PlaceKind::Source)
+                out += ", \"number\": " + std::to_string(finding.place.number);
+            out += ", \"field\": ";
+            appendJsonString(out, finding.field);
+            out += ", \"value\": ";
+            appendJsonString(out, finding.value);
+            out += ", \"message\": ";
+            appendJsonString(out, finding.message);
+            out += "}";
+        }
+    }
+    out += first ? "]\n" : "\n]\n";
+    return out;
+}
+
+CalendarDate windowDate(const std::string& option, const std::string& text)
+{
+    const auto date = ParsePageDate(text);
+    if (!date)
+        throw UsageError(option + " '" + text + "' is not a date of the form YYYY-MM-DD");
+    return *date;
+}
+
+ImportWindow windowOf(const ImportRequest& request)
+{
+    ImportWindow window = DefaultImportWindow();
+    if (request.from) {
+        window.from = windowDate("--from", *request.from);
+        window.to = {window.from.year + 1, window.from.month, std::min(window.from.day, DaysInMonth(window.from.year + 1, window.from.month))};
+    }
+    if (request.to)
+        window.to = windowDate("--to", *request.to);
+    if (FormatPageDate(window.to) < FormatPageDate(window.from))
+        throw UsageError("--to " + FormatPageDate(window.to) + " lies before --from " + FormatPageDate(window.from));
+    return window;
+}
+
+enum class FileKind { Calendar, Csv, Json };
+
+FileKind kindOf(const std::string& file, const std::string& bytes)
+{
+    std::string extension = fs::path(file).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension == ".ics" || extension == ".ical" || extension == ".ifb")
+        return FileKind::Calendar;
+    if (extension == ".csv" || extension == ".txt")
+        return FileKind::Csv;
+    if (extension == ".json")
+        return FileKind::Json;
+    const std::size_t start = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (start != std::string::npos && bytes.compare(start, 15, "BEGIN:VCALENDAR") == 0)
+        return FileKind::Calendar;
+    if (start != std::string::npos && bytes[start] == '[')
+        return FileKind::Json;
+    throw UsageError(file + ": cannot tell whether it is an iCalendar (.ics), CSV (.csv) or JSON (.json) file");
+}
+
+std::vector<EventValues> eventsOf(const SourceReading& reading, const std::string& file)
+{
+    if (reading.error)
+        throw HostError(file + ": " + *reading.error);
+    std::vector<EventValues> events;
+    for (const SourcedEvent& event : reading.events) {
+        // The checker has named it already.
+        if (event.notAnObject)
+            continue;
+        events.push_back(event.values);
+    }
+    return events;
+}
+
+// What the checker finds in a file being imported: the events arrive as they are, and the author
+// learns what the page will not show as meant.
+void warnAboutFile(SourceReading reading, const std::string& file, std::ostream& err)
+{
+    if (reading.error)
+        return;
+    // Each event becomes a whole record of eight fields, so missing fields and keys do not matter.
+    for (SourcedEvent& event : reading.events) {
+        event.fieldCount = 8;
+        event.missingKeys.clear();
+    }
+    for (const Finding& finding : CheckReading(reading, SourceSettings{}))
+        err << "brindle: warning: " << printable(file + ": " + FormatFinding(finding)) << "\n";
+}
+
+}  // namespace
+
+int CheckProject(const CProject& project, const std::string& projectPath, bool json, std::ostream& out)
+{
+    const std::vector<ObjectFindings> all = checkAll(project, projectPath);
+    bool any = false;
+    for (const ObjectFindings& object : all)
+        any = any || !object.findings.empty();
+    if (json) {
+        out << findingsJson(all);
+    } else {
+        for (const ObjectFindings& object : all) {
+            for (const Finding& finding : object.findings)
+                out << findingLine(projectPath, object, finding) << "\n";
+        }
+    }
+    return any ? 1 : 0;
+}
+
+void WarnAboutProject(const CProject& project, const std::string& projectPath, std::ostream& err)
+{
+    for (const ObjectFindings& object : checkAll(project, projectPath)) {
+        for (const Finding& finding : object.findings)
+            err << "brindle: warning: " << findingLine(projectPath, object, finding) << "\n";
+    }
+}
+
+int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, std::ostream& err)
+{
+    const ImportWindow window = windowOf(request);
+    const std::string bytes = ReadWholeFile(request.file);
+    std::vector<EventValues> events;
+    switch (kindOf(request.file, bytes)) {
+    case FileKind::Calendar: {
+        CalendarImport calendar = ImportCalendar(bytes, window);
+        if (calendar.error)
+            throw HostError(request.file + ": " + *calendar.error);
+        for (const std::string& warning : calendar.warnings)
+            err << "brindle: warning: " << printable(request.file + ": " + warning) << "\n";
+        events = std::move(calendar.events);
+        break;
+    }
+    case FileKind::Csv: {
+        SourceReading reading = ReadCsvFileEvents(request.file, textOf(record, "m_strSeparator"));
+        // A header line is nobody's event.
+        if (!reading.events.empty() && LooksLikeHeader(reading.events.front().values)) {
+            err << "brindle: warning: " << request.file << ": line " << reading.events.front().place.number
+                << " looks like a header of column names; left out\n";
+            reading.events.erase(reading.events.begin());
+            reading.lines.erase(reading.lines.begin());
+        }
+        warnAboutFile(reading, request.file, err);
+        events = eventsOf(reading, request.file);
+        break;
+    }
+    case FileKind::Json: {
+        const SourceReading reading = ReadJsonEvents(bytes);
+        warnAboutFile(reading, request.file, err);
+        events = eventsOf(reading, request.file);
+        break;
+    }
+    }
+
+    std::vector<CString>& list = item(record, "m_arrEvents").list;
+    if (request.replace)
+        list.clear();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        std::string warning;
+        list.push_back(CString::FromUtf8(ToListRecord(events[i], &warning)));
+        if (!warning.empty())
+            err << "brindle: warning: " << printable(request.file + ": event " + std::to_string(i + 1) + " '" + events[i][0] + "': " + warning) << "\n";
+    }
+    if (record.DataSource() != kInternalList && !events.empty())
+        err << "brindle: warning: the page shows the internal list only with m_nDataSource=5 (it is "
+            << record.DataSource() << ")\n";
+    return static_cast<int>(events.size());
+}
+
+int ExportRecord(const ExtensionRecord& record, const CProject& project, const std::string& projectPath,
+                 const std::string& output, std::ostream& err)
+{
+    const SourceReading reading = ReadSourceEvents(settingsOf(record, project, projectPath));
+    if (reading.error)
+        throw HostError("the events cannot be read: " + *reading.error);
+    const CalendarExport calendar = ExportCalendar(reading.events);
+    for (const std::string& warning : calendar.warnings)
+        err << "brindle: warning: " << printable(warning) << "\n";
+    WriteFileAtomically(output, calendar.text);
+    return calendar.written;
+}
+
+std::string SettingNamesHelp()
+{
+    std::string text = "\nsettings (name and kind):\n";
+    for (const RecordItem& setting : RecordItems()) {
+        const char* kind = "";
+        switch (setting.kind) {
+        case ItemKind::Integer: kind = "integer"; break;
+        case ItemKind::Color: kind = "colour, #RRGGBB"; break;
+        case ItemKind::Text: kind = "text"; break;
+        case ItemKind::TextList: kind = "text list, NAME[i]=TEXT"; break;
+        case ItemKind::TextMap: kind = "text map, NAME[KEY]=VALUE"; break;
+        }
+        std::string name = setting.name;
+        name.resize(std::max<std::size_t>(name.size() + 2, 24), ' ');
+        text += "  " + name + kind + "\n";
+    }
+    return text;
+}

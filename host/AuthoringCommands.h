@@ -1,0 +1,38 @@
+#pragma once
+// The author's tools as host commands: checking the event lists' data, importing events into the
+// internal list and exporting them as iCalendar. The work is done by the authoring library; this
+// is where it meets the project file.
+
+#include "host/ExtensionRecord.h"
+#include "host/Project.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// Checks every object of the project; prints one line per finding (or a JSON array with json)
+// and returns 1 when there are findings, else 0.
+int CheckProject(const CProject& project, const std::string& projectPath, bool json, std::ostream& out);
+
+// The same findings, as warning lines for publish.
+void WarnAboutProject(const CProject& project, const std::string& projectPath, std::ostream& err);
+
+struct ImportRequest {
+    std::string file;
+    bool replace = false;
+    std::optional<std::string> from;  // YYYY-MM-DD
+    std::optional<std::string> to;
+};
+
+// Adds the events of an iCalendar, CSV or JSON file to the record's internal list (emptied first
+// with replace). Returns the number of events added; warnings go to err. Throws UsageError for a
+// window that is no date, HostError for a file that cannot be read.
+int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, std::ostream& err);
+
+// Writes the events of the record (from whichever source) as an iCalendar file; returns the
+// number of events written. Throws HostError when the source cannot be read.
+int ExportRecord(const ExtensionRecord& record, const CProject& project, const std::string& projectPath,
+                 const std::string& output, std::ostream& err);
+
+// The setting names with their kinds, for 'set --help'.
+std::string SettingNamesHelp();

@@ -1,0 +1,232 @@
+#include "host/ServeCommand.h"
+
+#include "host/AuthoringCommands.h"
+#include "host/HostError.h"
+#include "host/Publisher.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kStartTimeout = std::chrono::seconds(10);
+constexpr auto kStopTimeout = std::chrono::seconds(5);
+
+sockaddr_in loopback(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw HostError(std::string("cannot find a free port: ") + std::strerror(errno));
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(fd);
+    if (!ok)
+        throw HostError(std::string("cannot find a free port: ") + std::strerror(errno));
+    return ntohs(address.sin_port);
+}
+
+bool accepts(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const sockaddr_in address = loopback(port);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// The signals that end serving are held from the start, so one that arrives while the page is
+// being published still stops everything cleanly; the server is started without them held.
+class HeldSignals {
+public:
+    HeldSignals()
+    {
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGINT);
+        sigaddset(&m_set, SIGTERM);
+        sigaddset(&m_set, SIGHUP);
+        pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+
+    // The signal that arrived within the wait, or 0.
+    int Wait(std::chrono::milliseconds wait) const
+    {
+        const timespec timeout{static_cast<time_t>(wait.count() / 1000), static_cast<long>(wait.count() % 1000) * 1000000L};
+        const int signal = sigtimedwait(&m_set, nullptr, &timeout);
+        return signal > 0 ? signal : 0;
+    }
+
+    const sigset_t& Set() const { return m_set; }
+
+private:
+    sigset_t m_set{};
+    sigset_t m_previous{};
+};
+
+// The temporary folder, removed with everything in it however serving ends.
+class ServeFolder {
+public:
+    ServeFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "brindle-serve-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw HostError("cannot make a temporary folder: " + std::string(std::strerror(errno)));
+        m_path = pattern;
+    }
+    ~ServeFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// php -S in a session of its own, so a Ctrl-C at the terminal reaches brindle only; brindle then
+// stops the server's whole process group, its workers included.
+class PhpServer {
+public:
+    PhpServer(const fs::path& root, int port, const sigset_t& held)
+    {
+        const std::string listen = "127.0.0.1:" + std::to_string(port);
+        std::vector<std::string> args = {"php", "-S", listen, "-t", root.string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry) {
+            if (std::strncmp(*entry, "PHP_CLI_SERVER_WORKERS=", 23) != 0)
+                environment.emplace_back(*entry);
+        }
+        // A page that fetches its CSV or JSON from the same server needs a second worker.
+        environment.emplace_back("PHP_CLI_SERVER_WORKERS=4");
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &held);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        // PHP opens relative paths from the page's folder, as on a web server.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+        const int error = posix_spawnp(&m_pid, "php", &actions, &attributes, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (error != 0)
+            throw HostError(std::string("cannot start php: ") + std::strerror(error) + " (tools/install-deps installs php-cli)");
+    }
+
+    ~PhpServer() { Stop(); }
+
+    // True while the server runs; false once it has ended (and been reaped).
+    bool Running()
+    {
+        if (m_pid <= 0)
+            return false;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return false;
+        }
+        return true;
+    }
+
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(-m_pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(-m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // Workers that outlive their parent are stopped as well.
+        ::kill(-m_pid, SIGKILL);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+}  // namespace
+
+int ServeProject(const CExtensionLibrary& library, const CProject& project, const std::string& projectPath,
+                 std::optional<int> port, std::ostream& out, std::ostream& err)
+{
+    const HeldSignals signals;
+    const ServeFolder folder;
+    const std::string page = PublishProject(library, project, projectPath, folder.Path().string());
+    WarnAboutProject(project, projectPath, err);
+    const int listenPort = port && *port > 0 ? *port : freePort();
+    if (accepts(listenPort))
+        throw HostError("port " + std::to_string(listenPort) + " on 127.0.0.1 is in use");
+
+    PhpServer server(folder.Path(), listenPort, signals.Set());
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (!accepts(listenPort)) {
+        if (!server.Running())
+            throw HostError("php -S ended before it served port " + std::to_string(listenPort));
+        if (std::chrono::steady_clock::now() > deadline)
+            throw HostError("php -S does not answer on port " + std::to_string(listenPort));
+        if (signals.Wait(std::chrono::milliseconds(50)))
+            return 0;
+    }
+    out << "Serving http://127.0.0.1:" << listenPort << "/" << fs::path(page).filename().string()
+        << " (press Ctrl-C to stop)" << std::endl;
+    for (;;) {
+        if (signals.Wait(std::chrono::milliseconds(200)))
+            break;
+        if (!server.Running())
+            throw HostError("php -S ended on its own");
+    }
+    server.Stop();
+    return 0;
+}

@@ -1,0 +1,319 @@
+// The author's tools through the brindle program, with the real outside parts: check on online
+// CSV and JSON files served by php -S and on a table of a MariaDB server of the test's own,
+// publish's warnings, import and export of iCalendar files, and the local preview server.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { copyFileSync, existsSync, readdirSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { launchBrowser, openPage, readRows } from '../e2e/harness/browser.mjs';
+import { startAll, stopEverything } from '../e2e/harness/processes.mjs';
+import { makeTempDir, startMariaDb, startPhpServer } from '../e2e/harness/servers.mjs';
+import { sqlString, sqlText } from '../e2e/harness/sources.mjs';
+
+const brindle = process.env.BRINDLE;
+const fixtures = process.env.DOCKET_FIXTURES;
+
+// Runs brindle to its end; resolves with its exit status and output whatever the status.
+function brindleRun(args, env = {}) {
+  if (!brindle || !fixtures) throw new Error('BRINDLE and DOCKET_FIXTURES are not set (the tests run through ctest)');
+  return new Promise((resolve, reject) => {
+    const child = spawn(brindle, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+    let stdout = '';
+    let stderr = '';
+    child.stdout.on('data', (d) => (stdout += d));
+    child.stderr.on('data', (d) => (stderr += d));
+    const timer = setTimeout(() => child.kill('SIGKILL'), 120000);
+    child.on('error', reject);
+    child.on('close', (status, signal) => {
+      clearTimeout(timer);
+      resolve({ status, signal, stdout, stderr });
+    });
+  });
+}
+
+async function brindleOk(args, env) {
+  const result = await brindleRun(args, env);
+  assert.equal(result.status, 0, `brindle ${args.join(' ')}:\n${result.stderr}`);
+  return result;
+}
+
+let projects = 0;
+async function newProject(folder, ...settings) {
+  const project = path.join(folder, `site${++projects}.brx`);
+  await brindleOk(['new', project]);
+  if (settings.length) await brindleOk(['set', project, ...settings]);
+  return project;
+}
+
+// "PLACE NUMBER FIELD" for each finding of check --json.
+async function checkPlaces(project, env) {
+  const result = await brindleRun(['check', project, '--json'], env);
+  const findings = JSON.parse(result.stdout);
+  assert.equal(result.status, findings.length ? 1 : 0, result.stderr);
+  return {
+    findings,
+    places: findings.map((f) => [f.place, f.number, f.field].filter((part) => part !== undefined && part !== '').join(' ')),
+  };
+}
+
+describe('check on the online sources', () => {
+  let php;
+  let mariadb;
+  let folder;
+
+  before(async () => {
+    folder = makeTempDir('brindle-check-');
+    const docroot = path.join(folder, 'public');
+    mkdirSync(docroot);
+    for (const name of ['events.csv', 'events.json']) copyFileSync(path.join(fixtures, 'check', name), path.join(docroot, name));
+    [php, mariadb] = await startAll([startPhpServer(docroot), startMariaDb()]);
+  });
+  after(stopEverything);
+
+  test('an online CSV file is read as fgetcsv reads it, each finding at its line', async () => {
+    const project = await newProject(folder, 'm_nDataSource=1', `m_strUrl=${php.url}/events.csv`, 'm_strSeparator=;');
+    await brindleOk(['site', project, path.join(fixtures, 'check', 'site.txt')]);
+    const { places } = await checkPlaces(project);
+    // Unlike the local reader, fgetcsv gives the blank line 3 as an event of one empty field.
+    assert.deepEqual(places, [
+      'line 1', 'line 3', 'line 3 title', 'line 3 date', 'line 4 date', 'line 5 title', 'line 6 starttime',
+      'line 7 color', 'line 8 url', 'line 10 url', 'line 12', 'line 13 endtime', 'line 14 date',
+    ]);
+  });
+
+  test('an online JSON file names the array index', async () => {
+    const project = await newProject(folder, 'm_nDataSource=4', `m_strUrl=${php.url}/events.json`);
+    const { places } = await checkPlaces(project);
+    assert.deepEqual(places, ['index 1 starttime', 'index 2', 'index 3 date']);
+  });
+
+  test('an address that cannot be fetched is a finding with the reason', async () => {
+    const cases = [
+      [`${php.url}/missing.json`, /404/],
+      ['http://127.0.0.1:9/events.json', /cannot be read: .*(refused|connect)/i],
+      ['file:///etc/passwd', /cannot be read: .*(not supported|disabled)/i],
+    ];
+    for (const [url, reason] of cases) {
+      const project = await newProject(folder, 'm_nDataSource=4', `m_strUrl=${url}`);
+      const { findings } = await checkPlaces(project);
+      assert.equal(findings.length, 1, url);
+      assert.equal(findings[0].place, 'source');
+      assert.match(findings[0].message, reason, url);
+    }
+  });
+
+  test('a MySQL table is read through the client library with the page query', async () => {
+    const account = { user: 'docket_reader', password: 'reader-secret' };
+    await mariadb.sql([
+      'CREATE DATABASE site CHARACTER SET utf8mb4;',
+      'CREATE TABLE site.events (id INT AUTO_INCREMENT PRIMARY KEY, name TEXT, description TEXT, startdate VARCHAR(20),'
+        + ' starttime VARCHAR(20), endtime VARCHAR(20), color VARCHAR(20), url TEXT) CHARACTER SET utf8mb4;',
+      `INSERT INTO site.events (name, description, startdate, starttime, endtime, color, url) VALUES
+        (${['Good', 'Fine', '2024-05-01', '7:00 PM', '9:00 PM', '#FF0000', 'https://example.org/'].map(sqlText).join(', ')}),
+        (${['Bad date', '', '1.5.2024', '', '', '', ''].map(sqlText).join(', ')}),
+        (${['', '', '2024-05-03', '', '', 'blau', 'javascript:x'].map(sqlText).join(', ')});`,
+      'CREATE TABLE site.misnamed (id INT PRIMARY KEY, title TEXT, date VARCHAR(20));',
+      'INSERT INTO site.misnamed VALUES (1, \'Party\', \'2024-05-01\');',
+      `CREATE USER ${sqlString(account.user)}@'%' IDENTIFIED BY ${sqlString(account.password)};`,
+      `GRANT SELECT ON site.* TO ${sqlString(account.user)}@'%';`,
+    ].join('\n'));
+    const env = { MYSQL_TCP_PORT: String(mariadb.port) };
+    const mysql = (table, ...more) => newProject(folder, 'm_nDataSource=2', 'm_strMySqlServer=127.0.0.1',
+      'm_strMySqlDatabase=site', `m_strMySqlUsername=${account.user}`, `m_strMySqlPassword=${account.password}`,
+      `m_strMySqlTable=${table}`, ...more);
+
+    assert.deepEqual((await checkPlaces(await mysql('events'), env)).places,
+      ['row 2 date', 'row 3 title', 'row 3 color', 'row 3 url']);
+    // The filter goes into the query as the page's PHP sends it.
+    assert.deepEqual((await checkPlaces(await mysql('events', 'm_strMySqlFilter=id <> 2'), env)).places,
+      ['row 2 title', 'row 2 color', 'row 2 url']);
+
+    const misnamed = await checkPlaces(await mysql('misnamed'), env);
+    assert.ok(misnamed.findings.some((f) => /no column 'name'/.test(f.message)), JSON.stringify(misnamed.findings));
+    assert.ok(misnamed.findings.some((f) => /no column 'startdate'/.test(f.message)));
+
+    for (const [project, reason] of [
+      [await mysql('evnets'), /evnets' doesn't exist/],
+      [await mysql('events', 'm_strMySqlPassword=wrong'), /Access denied for user 'docket_reader'/],
+    ]) {
+      const result = await brindleRun(['check', project], env);
+      assert.equal(result.status, 1);
+      assert.match(result.stdout, /object 1 \(MySQL \(online\)\), source: the source cannot be read: /);
+      assert.match(result.stdout, reason);
+      assert.doesNotMatch(result.stdout, /reader-secret/, 'the password is never shown');
+    }
+  });
+});
+
+describe('publish, import and export', () => {
+  let browser;
+  before(async () => {
+    browser = await launchBrowser();
+  });
+  after(stopEverything);
+
+  test('publish prints the findings as warnings and still writes the page', async () => {
+    const folder = makeTempDir('brindle-warn-');
+    const project = await newProject(folder, 'm_arrEvents[3]=Typed|3/4/2024|||||javascript:alert(1)|');
+    const result = await brindleOk(['publish', project, '-o', path.join(folder, 'public')]);
+    assert.equal(result.stdout.trim(), path.join(folder, 'public', 'index.html'));
+    assert.match(result.stderr, /warning: .*m_arrEvents\[3\]: the browser cannot read the date '3\/4\/2024'/);
+    assert.match(result.stderr, /warning: .*m_arrEvents\[3\]: the link 'javascript:alert\(1\)' will be dropped/);
+    assert.ok(existsSync(path.join(folder, 'public', 'index.html')));
+    // A clean project publishes without a word on stderr.
+    const clean = await brindleOk(['publish', await newProject(makeTempDir('brindle-clean-')), '-o', path.join(folder, 'clean')]);
+    assert.equal(clean.stderr, '');
+  });
+
+  test('imported calendar events show on the published page, and export reads back', async () => {
+    const folder = makeTempDir('brindle-ics-');
+    const project = await newProject(folder);
+    const calendar = path.join(fixtures, 'calendar.ics');
+    const imported = await brindleOk(['import', project, calendar, '--replace', '--from', '2024-01-01', '--to', '2024-12-31'],
+      { TZ: 'America/New_York' });
+    assert.equal(imported.stdout, '7 events imported\n');
+    assert.equal((await checkPlaces(project)).places.length, 0, 'imported events are clean');
+
+    const page = (await brindleOk(['publish', project, '-o', path.join(folder, 'public')])).stdout.trim();
+    const { page: view, report } = await openPage(browser, pathToFileURL(page).href);
+    assert.deepEqual(report.errors, []);
+    const rows = await readRows(view);
+    assert.equal(rows.length, 7);
+    assert.equal(rows[0].title, 'Choir, rehearsal; bring music');
+    assert.equal(rows[6].title, 'Book fair');
+    assert.equal(rows[6].badgeColor, 'rgb(64, 224, 208)');
+
+    const ics = path.join(folder, 'events.ics');
+    assert.equal((await brindleOk(['export', project, '-o', ics])).stdout, `7 events written to ${ics}\n`);
+    const text = readFileSync(ics, 'utf8');
+    assert.match(text, /^BEGIN:VCALENDAR\r\n/);
+    assert.equal(text.match(/BEGIN:VEVENT/g).length, 7);
+    // Imported again, the exported file gives the same list.
+    const again = await newProject(makeTempDir('brindle-ics2-'));
+    await brindleOk(['import', again, ics, '--replace', '--from', '2024-01-01', '--to', '2024-12-31']);
+    const events = async (file) => (await brindleOk(['show', file])).stdout.split('\n').filter((l) => l.startsWith('m_arrEvents['));
+    assert.deepEqual(await events(again), await events(project));
+  });
+
+  test('set --help names every setting that show prints, with its kind', async () => {
+    const project = await newProject(makeTempDir('brindle-help-'));
+    const names = [...new Set((await brindleOk(['show', project])).stdout.split('\n')
+      .filter(Boolean).map((line) => line.split('=')[0].replace(/\[.*$/, '')))];
+    const help = (await brindleOk(['set', '--help'])).stdout;
+    for (const name of names) {
+      assert.match(help, new RegExp(`^  ${name.replace(/[[\]]/g, '\\$&')} +(integer|colour|text|text list|text map)\\b`, 'm'), name);
+    }
+    assert.match(help, /^  m_crText +colour, #RRGGBB$/m);
+    assert.match(help, /^  m_arrEvents +text list/m);
+  });
+
+  test('mistakes on the command line are usage errors', async () => {
+    const folder = makeTempDir('brindle-usage-');
+    const project = await newProject(folder);
+    for (const args of [
+      ['import', project, path.join(fixtures, 'calendar.ics'), '--from', '1.1.2024'],
+      ['import', project, path.join(fixtures, 'calendar.ics'), '--from', '2024-05-01', '--to', '2024-04-01'],
+      ['import', project],
+      ['export', project],
+      ['serve', project, '--port', 'eighty'],
+    ]) {
+      const result = await brindleRun(args);
+      assert.equal(result.status, 2, `${args.join(' ')}: ${result.stderr}`);
+      assert.match(result.stderr, /^brindle: /);
+    }
+    const missing = await brindleRun(['import', project, path.join(folder, 'nothing.ics')]);
+    assert.equal(missing.status, 1);
+    assert.match(missing.stderr, /nothing\.ics/);
+  });
+});
+
+describe('serve', () => {
+  after(stopEverything);
+
+  function accepts(port) {
+    return new Promise((resolve) => {
+      const socket = net.connect({ host: '127.0.0.1', port });
+      socket.once('connect', () => { socket.destroy(); resolve(true); });
+      socket.once('error', () => resolve(false));
+    });
+  }
+
+  // The command lines of the processes that still run and mention text.
+  function processesMentioning(text) {
+    return readdirSync('/proc').filter((name) => /^\d+$/.test(name)).flatMap((pid) => {
+      try {
+        const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' ');
+        return command.includes(text) ? [command] : [];
+      } catch {
+        return [];
+      }
+    });
+  }
+
+  test('serves the published page with its PHP on loopback and stops cleanly on Ctrl-C', async () => {
+    const folder = makeTempDir('brindle-serve-');
+    const data = path.join(folder, 'data');
+    const tmp = path.join(folder, 'tmp');
+    mkdirSync(data);
+    mkdirSync(tmp);
+    writeFileSync(path.join(data, 'events.json'), JSON.stringify([
+      { title: 'Served', date: '2024-05-01', starttime: '7:00 PM', endtime: '', color: '', url: '', description: 'from PHP' },
+    ]));
+    const files = await startPhpServer(data);
+    const project = await newProject(folder, 'm_nDataSource=4', `m_strUrl=${files.url}/events.json`);
+
+    const child = spawn(brindle, ['serve', project], { env: { ...process.env, TMPDIR: tmp }, stdio: ['ignore', 'pipe', 'pipe'] });
+    let stdout = '';
+    let stderr = '';
+    child.stderr.on('data', (d) => (stderr += d));
+    const exited = new Promise((resolve) => child.on('close', (status, signal) => resolve({ status, signal })));
+    try {
+      const address = await new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no address after 20 s:\n${stdout}\n${stderr}`)), 20000);
+        child.stdout.on('data', (d) => {
+          stdout += d;
+          const match = /Serving (http:\/\/127\.0\.0\.1:(\d+)\/index\.php)/.exec(stdout);
+          if (match) { clearTimeout(timer); resolve({ url: match[1], port: Number(match[2]) }); }
+        });
+        child.on('close', () => reject(new Error(`brindle serve ended:\n${stdout}\n${stderr}`)));
+      });
+      assert.equal(readdirSync(tmp).filter((name) => name.startsWith('brindle-serve-')).length, 1);
+
+      const response = await fetch(address.url);
+      assert.equal(response.status, 200);
+      const page = await response.text();
+      assert.doesNotMatch(page, /<\?php/, 'the PHP ran');
+      assert.match(page, /var events = \[\{"title":"Served"/);
+
+      child.kill('SIGINT');
+      const { status, signal } = await exited;
+      assert.equal(signal, null, stderr);
+      assert.equal(status, 0, stderr);
+      assert.deepEqual(readdirSync(tmp), [], 'the published folder is gone');
+      assert.equal(await accepts(address.port), false, 'nothing listens any more');
+      assert.deepEqual(processesMentioning(`127.0.0.1:${address.port}`), [], 'no php -S is left');
+    } finally {
+      child.kill('SIGKILL');
+      await files.stop();
+    }
+  });
+
+  test('a port that is taken is an error, and nothing is left behind', async () => {
+    const folder = makeTempDir('brindle-taken-');
+    const tmp = path.join(folder, 'tmp');
+    mkdirSync(tmp);
+    const busy = await startPhpServer(folder);
+    try {
+      const project = await newProject(folder);
+      const result = await brindleRun(['serve', project, '--port', String(busy.port)], { TMPDIR: tmp });
+      assert.equal(result.status, 1);
+      assert.match(result.stderr, new RegExp(`port ${busy.port} on 127\\.0\\.0\\.1 is in use`));
+      assert.deepEqual(readdirSync(tmp), []);
+    } finally {
+      await busy.stop();
+    }
+  });
+});
