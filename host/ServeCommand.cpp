@@ -203,7 +203,7 @@ int ServeProject(const CExtensionLibrary& library, const CProject& project, cons
 {
     const HeldSignals signals;
     const ServeFolder folder;
-    const std::string page = PublishProject(library, project, projectPath, folder.Path().string());
+    const std::string page = PublishProject(library, project, projectPath, folder.Path().string()).page;
     WarnAboutProject(project, projectPath, err);
     const int listenPort = port && *port > 0 ? *port : freePort();
     if (accepts(listenPort))
