@@ -101,8 +101,12 @@ SourceReading readLocalCsv(const std::string& path, const std::string& separator
     CStringArray lines;
     if (!ReadCsvFile(CString::FromUtf8(path), lines)) {
         std::error_code error;
-        if (fs::is_directory(path, error))
+        const fs::file_status status = fs::status(path, error);
+        if (fs::is_directory(status))
             reading.error = path + ": is a folder, not a file";
+        // Opening a named pipe to see why would wait for a writer.
+        else if (fs::exists(status) && !fs::is_regular_file(status))
+            reading.error = path + ": is not a regular file (a pipe or a device), so it is not read";
         else if (std::ifstream probe(path, std::ios::binary); !probe)
             reading.error = path + ": " + std::strerror(errno);
         else
@@ -143,16 +147,22 @@ SourceReading readAccess(const SourceSettings& settings)
         shown = CString(text).ToUtf8();
         return DefaultMessageBoxResult(type);
     });
-    CStringArray rows;
-    const int opened = ReadAccessTable(CString::FromUtf8(path), CString::FromUtf8(settings.table), rows);
+    // Row by row as the page takes them: each value keeps its own field, up to its first NUL.
+    std::vector<AccessRow> rows;
+    const int opened = ReadAccessRows(CString::FromUtf8(path), CString::FromUtf8(settings.table), rows);
     AfxSetMessageBoxHandler(std::move(previous));
     if (!shown.empty())
         reading.error = shown;
     else if (!opened)
         reading.error = path + ": the database cannot be opened";
-    for (int i = 0; i < rows.GetSize(); ++i) {
-        const CString& row = rows.GetAt(i);
-        reading.events.push_back({{PlaceKind::Row, i + 1}, splitRecord(row, u';'), countFields(row.view(), u';'), {}, false});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const AccessRow& row = rows[i];
+        EventValues values;
+        for (std::size_t k = 0; k < values.size() && k < row.size(); ++k) {
+            const std::u16string_view value = row[k].view();
+            values[k] = CString(value.substr(0, value.find(u'\0'))).ToUtf8();
+        }
+        reading.events.push_back({{PlaceKind::Row, static_cast<int>(i) + 1}, values, static_cast<int>(row.size()), {}, false});
     }
     return reading;
 }
@@ -176,7 +186,7 @@ SourceReading readOnlineCsv(const SourceSettings& settings)
     reading.separator = separator.IsEmpty() ? std::string(";") : CString(separator.GetAt(0)).ToUtf8();
     FetchResult fetched = FetchUrl(settings.url);
     if (fetched.error) {
-        reading.error = settings.url + ": " + *fetched.error;
+        reading.error = settings.url.empty() ? *fetched.error : settings.url + ": " + *fetched.error;
         return reading;
     }
     // fgetcsv works on bytes: a separator outside ASCII never matches a single byte.
@@ -214,12 +224,12 @@ SourceReading readOnlineJson(const SourceSettings& settings)
     FetchResult fetched = FetchUrl(settings.url);
     if (fetched.error) {
         SourceReading reading;
-        reading.error = settings.url + ": " + *fetched.error;
+        reading.error = settings.url.empty() ? *fetched.error : settings.url + ": " + *fetched.error;
         return reading;
     }
     SourceReading reading = ReadJsonEvents(fetched.body);
     if (reading.error)
-        reading.error = settings.url + ": " + *reading.error;
+        reading.error = settings.url.empty() ? *reading.error : settings.url + ": " + *reading.error;
     return reading;
 }
 

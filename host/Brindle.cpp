@@ -5,12 +5,14 @@
 #include "host/ExtensionLibrary.h"
 #include "host/ExtensionRecord.h"
 #include "host/HostError.h"
+#include "host/HostWindow.h"
 #include "host/ObjectRecord.h"
 #include "host/Project.h"
 #include "host/ProjectLock.h"
 #include "host/Publisher.h"
 #include "host/ServeCommand.h"
 #include "platform/base/Exceptions.h"
+#include "platform/system/CWinApp.h"
 #include "platform/ui/CBitmap.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/Gdi.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -38,6 +41,12 @@ constexpr std::size_t kMaxSiteTextSize = std::size_t{256} << 20;
 
 constexpr int kDefaultDrawWidth = 200;
 constexpr int kDefaultDrawHeight = 100;
+
+// The host application's names: its profile and the modules' per-user settings live under them.
+constexpr LPCWSTR kApplicationName = u"Brindle";
+constexpr LPCWSTR kRegistryKey = u"Brindle";
+constexpr int kEditWindowWidth = 480;
+constexpr int kEditWindowHeight = 240;
 
 // The parsed command line of one command: positional arguments and the values of its options.
 struct Arguments {
@@ -352,6 +361,43 @@ int runDraw(const Arguments& args, std::ostream&)
     return 0;
 }
 
+int runEdit(const Arguments& args, std::ostream&)
+{
+    requireCount(args, 1, "project file");
+    const std::string& path = args.positional[0];
+    CProject project = openProject(path);
+    PlacedObject& placed = firstObject(project, path);
+    auto object = onProject(path, [&] { return OpenObject(library(), project, placed); });
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        throw HostError("edit needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // What the object would store untouched: the file changes only when the sheet changed that.
+    const std::vector<BYTE> before = StoreObject(*object);
+
+    CWinApp application(kApplicationName);
+    application.SetRegistryKey(kRegistryKey);
+    CHostWindow window(*object);
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!window.Create(CString::FromUtf8(name + " - Brindle"), kEditWindowWidth, kEditWindowHeight))
+        throw HostError("cannot open the editing window");
+    application.m_pMainWnd = &window;
+    window.CenterWindow();
+    window.ShowWindow(SW_SHOW);
+    window.UpdateWindow();
+
+    object->Properties(window.GetSafeHwnd());
+
+    const std::vector<BYTE> after = StoreObject(*object);
+    if (after != before) {
+        placed.record = after;
+        project.Save(path);
+        window.Invalidate();
+        window.UpdateWindow();
+    }
+    application.m_pMainWnd = nullptr;
+    window.DestroyWindow();
+    return 0;
+}
+
 int runInfo(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 0, "");
@@ -494,6 +540,12 @@ const std::vector<Command>& commands()
         {"draw", "brindle draw FILE -o PNG [--size WxH]",
          "Draws the first object's design-time placeholder into a PNG picture (default 200x100).\n",
          {"-o", "--size"}, runDraw},
+        {"edit", "brindle edit FILE",
+         "Opens a window that shows the project's first event list and its property sheet over it.\n"
+         "OK (or Return) saves the settings into FILE, replacing it in one step, and redraws the\n"
+         "object; Cancel, Escape or the sheet's close box leave FILE exactly as it was. The command\n"
+         "ends when the sheet closes. It needs a display (DISPLAY or WAYLAND_DISPLAY).\n",
+         {}, runEdit},
         {"info", "brindle info [--bitmap PNG]",
          "Prints the module's toolbar text, description and version.\n"
          "  --bitmap PNG   also writes the toolbar bitmap\n",

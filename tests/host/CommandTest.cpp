@@ -62,7 +62,7 @@ protected:
 
 TEST_F(Command, EveryCommandHasHelpAndBadCommandLinesAreUsageErrors)
 {
-    for (const char* command : {"new", "show", "set", "site", "breakpoint", "publish", "draw", "info"}) {
+    for (const char* command : {"new", "show", "set", "site", "breakpoint", "publish", "draw", "edit", "info"}) {
         const ProgramRun run = RunBrindleProgram({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_EQ(run.out.rfind(std::string("usage: brindle ") + command, 0), 0u) << run.out;
@@ -273,7 +273,7 @@ TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
     const std::vector<std::vector<std::string>> commands = {
         {"show", project}, {"set", project, "m_nFontSize=3"}, {"site", project, project},
         {"breakpoint", project, "768"}, {"publish", project, "-o", (folder / "out").string()},
-        {"draw", project, "-o", (folder / "x.png").string()}};
+        {"draw", project, "-o", (folder / "x.png").string()}, {"edit", project}};
     for (const Case& c : cases) {
         for (const auto& command : commands) {
             writeFile(project, c.bytes);
@@ -589,9 +589,11 @@ TEST_F(Command, PublishingLeavesAPageThatItDidNotWriteAloneUnlessForced)
         ASSERT_EQ(RunBrindleProgram({"set", project, std::string("m_nDataSource=") + c.dataSource}).status, 0);
         const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string()});
         EXPECT_EQ(refused.status, 1) << c.authorsPage;
-        EXPECT_EQ(refused.err, "brindle: " + (out / c.authorsPage).string() +
-                                   ": a page that brindle did not publish is in the way; move it, or publish "
-                                   "with --force to replace it\n");
+        // Warnings about the event list (an online source without an address) may come first.
+        const std::string refusal = "brindle: " + (out / c.authorsPage).string() +
+                                    ": a page that brindle did not publish is in the way; move it, or publish "
+                                    "with --force to replace it\n";
+        EXPECT_TRUE(refused.err.ends_with(refusal)) << refused.err;
         EXPECT_EQ(ReadFileBytes(out / c.authorsPage), "<p>my own page</p>\n");
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(out))
@@ -681,6 +683,30 @@ TEST_F(Command, DrawShowsTheFramedCaptionCutWithAnEllipsisWhenNarrow)
         inDot = ink;
     }
     EXPECT_EQ(dots, 3);
+}
+
+TEST_F(Command, EditSaysWhatItDoesAndNeedsADisplay)
+{
+    const ProgramRun help = RunBrindleProgram({"edit", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* said : {"usage: brindle edit FILE", "OK (or Return) saves", "Cancel, Escape", "close box",
+                             "exactly as it was"})
+        EXPECT_NE(help.out.find(said), std::string::npos) << said << "\n" << help.out;
+
+    // What the sheet is shown over comes from the display; without one nothing is opened or written.
+    makeProject();
+    const std::string before = ReadFileBytes(project);
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const ProgramRun run = RunBrindleProgram({"edit", project});
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("edit needs a display"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(project), before);
+    EXPECT_EQ(RunBrindleProgram({"edit"}).status, 2);
 }
 
 TEST_F(Command, InfoNamesTheModuleAndWritesItsToolbarBitmap)
