@@ -11,6 +11,7 @@
 #include "host/ProjectLock.h"
 #include "host/Publisher.h"
 #include "host/ServeCommand.h"
+#include "host/SourceWarnings.h"
 #include "platform/base/Exceptions.h"
 #include "platform/system/CWinApp.h"
 #include "platform/ui/CBitmap.h"
@@ -28,6 +29,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -297,10 +299,16 @@ int runPublish(const Arguments& args, std::ostream& out)
     CProject project = openProject(path);
     // What will not show as meant is reported first, while the project is at hand; it does not
     // stop publishing.
-    onProject(path, [&] {
-        WarnAboutProject(project, path, *g_warnings);
-        return 0;
+    // The checker reads a database as publishing does: the driver's own output and message boxes
+    // are kept off the terminal, and only the findings are printed.
+    std::ostringstream findings;
+    CollectSourceMessages([&] {
+        onProject(path, [&] {
+            WarnAboutProject(project, path, findings);
+            return 0;
+        });
     });
+    *g_warnings << findings.str();
     const PublishResult published =
         onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output, args.force); });
     for (const std::string& warning : published.warnings)
@@ -439,7 +447,9 @@ int runImport(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 2, args.positional.empty() ? "project file" : "events file");
     const std::string& path = args.positional[0];
-    CProject project = openProject(path);
+    // Locked like set, so that an import beside another change loses neither.
+    ProjectChange change(path, /*checkFirst=*/false);
+    CProject& project = change.project();
     PlacedObject& placed = firstObject(project, path);
     ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
     const ImportRequest request{args.positional[1], args.flags.count("--replace") > 0, optionValue(args, "--from"),
@@ -448,8 +458,8 @@ int runImport(const Arguments& args, std::ostream& out)
     // As with set, the file holds what the module made of the new record.
     PlacedObject changed{placed.id, record.Encode()};
     auto object = OpenObject(library(), project, changed);
-    placed.record = StoreObject(*object);
-    project.Save(path);
+    placed.record = StoreObject(*object, changed.record.size() + 64);
+    change.Save();
     out << added << (added == 1 ? " event" : " events") << " imported\n";
     return 0;
 }

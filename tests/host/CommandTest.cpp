@@ -434,6 +434,28 @@ TEST_F(Command, SiteStoresTheStructureTextAndBreakpointAnnouncesTheBreakpoint)
     EXPECT_NE(show().out.find("m_nFontSize=8\n"), std::string::npos);
 }
 
+// The project's file name is the page's title: markup in it stays text.
+TEST_F(Command, TheTitleHoldsTheProjectNameAsText)
+{
+    struct Case {
+        const char* file;
+        const char* title;
+    };
+    for (const Case& c : {Case{"Summer events.brx", "Summer events"},
+                          Case{"<script>alert(1)<.brx", "&lt;script&gt;alert(1)&lt;"},
+                          Case{"a&b \"quoted\" >x.brx", "a&amp;b &quot;quoted&quot; &gt;x"}}) {
+        const std::string named = (folder / c.file).string();
+        ASSERT_EQ(RunBrindleProgram({"new", named}).status, 0) << c.file;
+        const fs::path out = folder / "site";
+        fs::remove_all(out);
+        const ProgramRun run = RunBrindleProgram({"publish", named, "-o", out.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string page = ReadFileBytes(out / "index.html");
+        EXPECT_NE(page.find(std::string("\r\n<title>") + c.title + "</title>\r\n"), std::string::npos) << c.file;
+        EXPECT_EQ(page.find("<script>alert"), std::string::npos) << c.file;
+    }
+}
+
 TEST_F(Command, PublishWritesACompletePageWithTheElementId)
 {
     makeProject();
