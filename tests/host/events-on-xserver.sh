@@ -180,7 +180,7 @@ measure_rows() {
 }
 count_rows() { echo $(($(text_lines | wc -l) - 1)); }
 row_y() { echo $((row0 + $1 * row_pitch)); }
-click_row() { xdotool mousemove --window "$sheet" $((page_left + 12 * 6 / 4 + 30)) "$(row_y "$1")" click "${2:-1}"; }
+click_row() { xdotool mousemove --window "$sheet" $((page_left + 12 * 6 / 4 + 30)) "$(row_y "$1")" click 1; }
 double_click_row() {
   xdotool mousemove --window "$sheet" $((page_left + 12 * 6 / 4 + 30)) "$(row_y "$1")" click --repeat 2 --delay 80 1
 }
