@@ -304,6 +304,18 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::WindowStateChange: {
         const auto* se = static_cast<QWindowStateChangeEvent*>(event);
+        if (w->isMinimized() && w->isModal() && !(m_h->style & WS_MINIMIZEBOX)) {
+            // Some window managers offer to minimise any window whatever its hints say; a modal
+            // dialog gone from the screen would leave its owner blocked with no way back.
+            const QPointer<QWidget> modal(w);
+            QTimer::singleShot(0, [modal] {
+                if (!modal) return;
+                modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+                modal->show();
+                uidetail::RequestActivation(modal);
+            });
+            return true;
+        }
         if (w->isMinimized()) {
             return Deliver(m_h, event, WM_SIZE, SIZE_MINIMIZED, 0);
         }
@@ -748,6 +760,26 @@ BOOL DestroyWindow(HWND hWnd)
     return TRUE;
 }
 
+namespace {
+
+Qt::WindowFlags topLevelWindowFlags(DWORD style)
+{
+    if ((style & WS_CAPTION) != WS_CAPTION)
+        return Qt::Tool | Qt::FramelessWindowHint;
+    // The title bar offers only the boxes the style asks for: a modal dialog that could be
+    // minimised would leave its owner disabled with nothing on the screen to bring it back.
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+}  // namespace
+
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int cx,
                      int cy, HWND parent, UINT id, void* param)
 {
@@ -760,7 +792,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     QWidget* w = klass.widget;
     if (!w) return nullptr;
     if (!child) {
-        Qt::WindowFlags flags = (style & WS_CAPTION) == WS_CAPTION ? Qt::Window : (Qt::Tool | Qt::FramelessWindowHint);
+        const Qt::WindowFlags flags = topLevelWindowFlags(style);
         QWidget* ownerWidget = IsWindow(parent) ? parent->widget->window() : nullptr;
         w->setParent(ownerWidget, flags);
         w->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -122,6 +122,23 @@ TEST(DialogTest, TemplateIsLaidOutInDialogUnitsWithItsInitialEntries)
     uitest::Pump();
 }
 
+// A window manager may minimise a window whatever its hints say; a modal dialog comes straight
+// back, since its owner stays blocked until it ends.
+TEST(DialogTest, AModalDialogThatIsMinimisedComesBack)
+{
+    SampleDialog dialog;
+    uitest::WhenModal([&](QWidget* modal) {
+        modal->setWindowState(Qt::WindowMinimized);
+        for (int i = 0; i < 50 && modal->isMinimized(); ++i)
+            uitest::Pump();
+        EXPECT_FALSE(modal->isMinimized());
+        EXPECT_TRUE(modal->isVisible());
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    uitest::Pump();
+}
+
 TEST(DialogTest, EnterSavesTheControlsAndEndsWithOk)
 {
     SampleDialog dialog;

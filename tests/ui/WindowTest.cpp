@@ -239,6 +239,33 @@ TEST(WindowTest, StylesCanBeAddedAndRemoved)
     uitest::Pump();
 }
 
+// A modal dialog that could be minimised would leave its owner disabled and nothing on the screen
+// to bring it back, so the title bar offers only the boxes that the style names.
+TEST(WindowTest, TheTitleBarOffersTheBoxesThatTheStyleNames)
+{
+    const struct {
+        DWORD style;
+        bool close;
+        bool minimize;
+        bool maximize;
+    } cases[] = {
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, true, false, false},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, true, false, true},
+        {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, true, true, true},
+        {WS_POPUP | WS_CAPTION, false, false, false},
+    };
+    for (const auto& c : cases) {
+        CWnd window;
+        ASSERT_TRUE(window.CreateEx(0, u"Frame", u"Window", c.style, 0, 0, 100, 100, nullptr, 0));
+        const Qt::WindowFlags flags = W(&window)->windowFlags();
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close) << std::hex << c.style;
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimize) << std::hex << c.style;
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximize) << std::hex << c.style;
+        window.DestroyWindow();
+    }
+    uitest::Pump();
+}
+
 TEST(WindowTest, DestructionRunsParentFirstThenChildrenFirstAndLetsObjectsGo)
 {
     Events().clear();
