@@ -47,7 +47,13 @@ void BM_GetHeaderHtml(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_GetHeaderHtml)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_GetHeaderHtml)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // The reference line: memcpy of as many bytes as the script block of the same number of events
 // holds, into a buffer that already exists, so neither allocation nor page faults are in it.
@@ -63,7 +69,13 @@ void BM_MemcpyOfTheScriptBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(source.size() * sizeof(char16_t) * state.iterations()));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_MemcpyOfTheScriptBytes)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_MemcpyOfTheScriptBytes)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_GetCSS(benchmark::State& state)
 {
