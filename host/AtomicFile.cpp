@@ -6,25 +6,43 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The temporaries of a target: ".NAME" + kTemporaryMark + six characters of mkstemp.
+constexpr std::string_view kTemporaryMark = ".brindle-";
+constexpr std::size_t kTemporaryRandom = 6;
 
 [[noreturn]] void fail(const std::string& path, int error)
 {
     throw HostError(path + ": " + std::strerror(error));
 }
 
+std::string sizeText(std::size_t bytes)
+{
+    if (bytes >= (std::size_t{1} << 30) && bytes % (std::size_t{1} << 30) == 0)
+        return std::to_string(bytes >> 30) + " GiB";
+    if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+[[noreturn]] void tooLarge(const std::string& path, std::size_t limit, const char* what)
+{
+    throw HostError(path + ": larger than " + sizeText(limit) + ", more than " + what + " can be");
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& target)
+{
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
 // Closes the descriptor and removes the temporary file unless the write went through.
 class TemporaryFile {
 public:
-    TemporaryFile(std::string pattern) : m_path(std::move(pattern))
-    {
-        m_fd = mkstemp(m_path.data());
-    }
+    explicit TemporaryFile(std::string pattern) : m_path(std::move(pattern)) { m_fd = mkstemp(m_path.data()); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile()
@@ -54,28 +72,42 @@ private:
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t newFileMode)
+void WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode)
+{
+    WriteFileAtomically(path, std::vector<std::string_view>{bytes}, newFileMode);
+}
+
+void WriteFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces, mode_t newFileMode)
 {
     const std::filesystem::path target(path);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    TemporaryFile temporary((folder / ("." + target.filename().string() + ".XXXXXX")).string());
-    if (temporary.fd() < 0)
-        fail(path, errno);
+    const std::filesystem::path folder = folderOf(target);
 
     struct stat existing {};
-    const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode;
+    const bool replacing = stat(path.c_str(), &existing) == 0;
+    // The rename would replace a file that its owner made read-only; the write bit says no, even
+    // to a user whom the system lets write anyway.
+    if (replacing && (access(path.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0))
+        throw HostError(path + ": the file is read-only; make it writable to replace it");
+    const mode_t mode = replacing ? (existing.st_mode & 07777) : newFileMode;
+
+    TemporaryFile temporary(
+        (folder / ("." + target.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string());
+    if (temporary.fd() < 0)
+        fail(path, errno);
     if (fchmod(temporary.fd(), mode) != 0)
         fail(path, errno);
 
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(temporary.fd(), bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(path, errno);
+    for (const std::string_view bytes : pieces) {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = write(temporary.fd(), bytes.data() + written, bytes.size() - written);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail(path, errno);
+            }
+            written += static_cast<std::size_t>(n);
         }
-        written += static_cast<std::size_t>(n);
     }
     if (fsync(temporary.fd()) != 0)
         fail(path, errno);
@@ -92,17 +124,77 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes, mode
     }
 }
 
-std::string ReadWholeFile(const std::string& path)
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    const std::string prefix = "." + target.filename().string() + std::string(kTemporaryMark);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf(target), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + kTemporaryRandom && name.compare(0, prefix.size(), prefix) == 0 &&
+            entry.is_regular_file(error) && !entry.is_symlink(error))
+            std::filesystem::remove(entry.path(), error);
+    }
+}
+
+CFileBytes ReadDescriptor(int fd, const std::string& path, std::size_t limit, const char* what)
+{
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        fail(path, errno);
+    if (S_ISDIR(info.st_mode))
+        throw HostError(path + ": is a folder, not a file");
+    // A regular file says how long it is; a device or a pipe is read until it ends or passes the limit.
+    const std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+    if (expected > limit)
+        tooLarge(path, limit, what);
+    CFileBytes bytes;
+    std::size_t room = expected > 0 ? expected + 1 : 1 << 16;
+    bytes.m_data.reset(new char[room]);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == room) {
+            const std::size_t larger = std::min(room * 2, limit + 1);
+            std::unique_ptr<char[]> grown(new char[larger]);
+            std::memcpy(grown.get(), bytes.m_data.get(), filled);
+            bytes.m_data = std::move(grown);
+            room = larger;
+        }
+        const ssize_t n = read(fd, bytes.m_data.get() + filled, room - filled);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(path, errno);
+        }
+        if (n == 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+        if (filled > limit)
+            tooLarge(path, limit, what);
+    }
+    bytes.m_size = filled;
+    return bytes;
+}
+
+CFileBytes ReadFileBytes(const std::string& path, std::size_t limit, const char* what)
 {
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         throw HostError(path + ": is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        fail(path, errno ? errno : ENOENT);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        fail(path, EIO);
-    return content.str();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(path, errno);
+    try {
+        CFileBytes bytes = ReadDescriptor(fd, path, limit, what);
+        close(fd);
+        return bytes;
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+}
+
+std::string ReadWholeFile(const std::string& path, std::size_t limit, const char* what)
+{
+    return std::string(ReadFileBytes(path, limit, what).View());
 }

@@ -1,11 +1,41 @@
 #pragma once
-// Whole-file writes that never leave half a file: the bytes go to a new file beside the target,
-// which is flushed to disk and then renamed over the target.
+// Whole-file reads and writes. A write never leaves half a file: the bytes go to a new file beside
+// the target, which is flushed to disk and then renamed over the target. A read stops at a limit,
+// so a device or an endless stream named by mistake is refused instead of filling the memory.
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <sys/types.h>
 
-// Throws HostError naming the file. A new file gets newFileMode; a replaced file keeps its mode.
-void WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t newFileMode = 0644);
-// The whole file; throws HostError naming the file.
-std::string ReadWholeFile(const std::string& path);
+// Throws HostError naming the file. A new file gets newFileMode; a replaced file keeps its mode,
+// and one whose write permission is off is refused.
+void WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode = 0644);
+// The same with the file's bytes in pieces, written one after the other.
+void WriteFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces,
+                         mode_t newFileMode = 0644);
+
+// Removes the temporary files that writes of path left behind when they were killed midway. Only
+// for a caller that holds the lock of path, so that no write of it is under way.
+void RemoveStaleTemporaries(const std::string& path);
+
+// The bytes of a whole file, in a buffer that is never filled with anything before them.
+class CFileBytes {
+public:
+    std::string_view View() const { return {m_data.get(), m_size}; }
+
+private:
+    friend CFileBytes ReadDescriptor(int, const std::string&, std::size_t, const char*);
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
+// The whole file, at most limit bytes; what names the kind of file in the message for a longer
+// one ("a project file"). Throws HostError naming the file.
+CFileBytes ReadFileBytes(const std::string& path, std::size_t limit, const char* what);
+std::string ReadWholeFile(const std::string& path, std::size_t limit = std::size_t{1} << 30,
+                          const char* what = "a file brindle reads");
+// The same through an open descriptor, from its current position.
+CFileBytes ReadDescriptor(int fd, const std::string& path, std::size_t limit, const char* what);

@@ -7,6 +7,7 @@
 #include "host/HostError.h"
 #include "host/ObjectRecord.h"
 #include "host/Project.h"
+#include "host/ProjectLock.h"
 #include "host/Publisher.h"
 #include "host/ServeCommand.h"
 #include "platform/base/Exceptions.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/Gdi.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -29,6 +32,9 @@ namespace {
 const std::vector<CString> kDefaultPublishFolders = {
     u"jpg|images", u"jpeg|images", u"png|images", u"gif|images", u"svg|images", u"csv|data",
 };
+
+// More than any site structure text: a longer file is refused before it fills the memory.
+constexpr std::size_t kMaxSiteTextSize = std::size_t{256} << 20;
 
 constexpr int kDefaultDrawWidth = 200;
 constexpr int kDefaultDrawHeight = 100;
@@ -60,8 +66,13 @@ struct Command {
 // The module of the running command line, loaded when a command first needs it.
 std::string g_modulePath;
 std::unique_ptr<CExtensionLibrary> g_library;
-// Where warnings go: the command line's error stream.
-std::ostream* g_warnings = &std::cerr;
+// Where a command reports what it did but the author should know about; the program's stderr.
+std::ostream* g_warnings = nullptr;
+
+void warn(const std::string& text)
+{
+    *g_warnings << "brindle: warning: " << text << "\n";
+}
 
 CExtensionLibrary& library()
 {
@@ -77,6 +88,7 @@ struct SessionEnd {
     {
         g_library.reset();
         g_modulePath.clear();
+        g_warnings = nullptr;
     }
 };
 
@@ -88,6 +100,8 @@ auto onProject(const std::string& path, Fn&& fn)
         return fn();
     } catch (const CArchiveException&) {
         throw HostError(path + ": the project file is damaged: a record cannot be read");
+    } catch (const FileError&) {
+        throw;
     } catch (const HostError& error) {
         const std::string what = error.what();
         if (what.rfind(path + ":", 0) == 0)
@@ -96,18 +110,48 @@ auto onProject(const std::string& path, Fn&& fn)
     }
 }
 
-// The project with every record checked against the event list's record layout, so that no
-// command works on a damaged record.
-CProject openProject(const std::string& path)
+// Every record checked against the event list's record layout, so that no command works on a
+// damaged record.
+// A command that decodes the first record itself checks it there, so it may leave it out here.
+CProject checkedProject(const std::string& path, CProject project, bool checkFirst = true)
 {
-    CProject project = CProject::Load(path);
     onProject(path, [&] {
-        for (const PlacedObject& placed : project.m_objects)
-            ExtensionRecord::Decode(placed.record);
+        for (std::size_t i = checkFirst ? 0 : 1; i < project.m_objects.size(); ++i)
+            ExtensionRecord::Decode(project.m_objects[i].record);
         return 0;
     });
     return project;
 }
+
+CProject openProject(const std::string& path)
+{
+    return checkedProject(path, CProject::Load(path));
+}
+
+// A project that a command changes: locked from the moment it is read until the changed file
+// has replaced it, and saved into the file that a link names.
+class ProjectChange {
+public:
+    explicit ProjectChange(const std::string& path, bool checkFirst = true)
+        : m_lock(path, CProject::kMaxFileSize, "a project file"),
+          m_project(checkedProject(path, CProject::Load(path, m_lock.Bytes()), checkFirst))
+    {
+    }
+
+    CProject& project() { return m_project; }
+
+    void Save()
+    {
+        // No other save of this project is under way while the lock is held: a temporary file of
+        // it is what a killed save left behind.
+        RemoveStaleTemporaries(m_lock.Target());
+        m_project.Save(m_lock.Target());
+    }
+
+private:
+    CProjectLock m_lock;
+    CProject m_project;
+};
 
 void requireCount(const Arguments& args, std::size_t count, const char* what)
 {
@@ -129,14 +173,21 @@ int runNew(const Arguments& args, std::ostream&)
 {
     requireCount(args, 1, "project file");
     const std::string& path = args.positional[0];
-    if (!args.force && std::filesystem::exists(path))
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw HostError(path + ": is a folder; name the project file to create");
+    if (!args.force && std::filesystem::exists(std::filesystem::symlink_status(path, error)))
         throw HostError(path + ": already exists (use --force to replace it)");
+    // A link to a project stays a link: the new project replaces the file it names.
+    const std::filesystem::path target = std::filesystem::is_symlink(path, error)
+                                             ? std::filesystem::weakly_canonical(path, error)
+                                             : std::filesystem::path(path);
     auto object = library().CreateObject();
     object->SetID(1);
     CProject project;
     project.m_publishFolders = kDefaultPublishFolders;
     project.m_objects.push_back({1, StoreObject(*object)});
-    project.Save(path);
+    project.Save(target.string());
     return 0;
 }
 
@@ -144,15 +195,19 @@ int runShow(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 1, "project file");
     const std::string& path = args.positional[0];
-    const CProject project = openProject(path);
+    const CProject project = CProject::Load(path);
+    // Every record is read before anything is printed, so a damaged one prints nothing.
+    std::vector<std::string> shown;
     onProject(path, [&] {
         for (const PlacedObject& placed : project.m_objects) {
             if (project.m_objects.size() > 1)
-                out << "[object " << placed.id << "]\n";
-            out << ExtensionRecord::Decode(placed.record).Show();
+                shown.push_back("[object " + std::to_string(placed.id) + "]\n");
+            shown.push_back(ExtensionRecord::Decode(placed.record).Show());
         }
         return 0;
     });
+    for (const std::string& part : shown)
+        out << part;
     return 0;
 }
 
@@ -161,16 +216,22 @@ int runSet(const Arguments& args, std::ostream&)
     if (args.positional.size() < 2)
         throw UsageError(args.positional.empty() ? "missing project file" : "missing name=value");
     const std::string& path = args.positional[0];
-    CProject project = openProject(path);
+    ProjectChange change(path, /*checkFirst=*/false);
+    CProject& project = change.project();
     PlacedObject& placed = firstObject(project, path);
     ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
-    for (std::size_t i = 1; i < args.positional.size(); ++i)
-        record.Assign(args.positional[i]);
+    std::vector<std::string> warnings;
+    for (std::size_t i = 1; i < args.positional.size(); ++i) {
+        if (std::string warning = record.Assign(args.positional[i]); !warning.empty())
+            warnings.push_back(std::move(warning));
+    }
     // The object reads the new record and writes it again, so the file holds what the module made of it.
     PlacedObject changed{placed.id, record.Encode()};
     auto object = OpenObject(library(), project, changed);
-    placed.record = StoreObject(*object);
-    project.Save(path);
+    placed.record = StoreObject(*object, changed.record.size() + 64);
+    change.Save();
+    for (const std::string& warning : warnings)
+        warn(warning);
     return 0;
 }
 
@@ -178,8 +239,10 @@ int runSite(const Arguments& args, std::ostream&)
 {
     requireCount(args, 2, args.positional.empty() ? "project file" : "site structure file");
     const std::string& path = args.positional[0];
-    CProject project = openProject(path);
-    project.m_strSiteStructure = CString::FromUtf8(ReadWholeFile(args.positional[1]));
+    const std::string siteText = ReadWholeFile(args.positional[1], kMaxSiteTextSize, "a site structure text");
+    ProjectChange change(path);
+    CProject& project = change.project();
+    project.m_strSiteStructure = CString::FromUtf8(siteText);
     onProject(path, [&] {
         for (PlacedObject& placed : project.m_objects) {
             auto object = OpenObject(library(), project, placed);
@@ -187,7 +250,7 @@ int runSite(const Arguments& args, std::ostream&)
         }
         return 0;
     });
-    project.Save(path);
+    change.Save();
     return 0;
 }
 
@@ -198,9 +261,12 @@ int runBreakpoint(const Arguments& args, std::ostream&)
     const std::string& text = args.positional[1];
     int breakpoint = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), breakpoint);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    if (text.empty() || end != text.data() + text.size())
         throw UsageError("breakpoint '" + text + "' is not a decimal integer");
-    CProject project = openProject(path);
+    if (error == std::errc::result_out_of_range)
+        throw UsageError("breakpoint '" + text + "' is out of range (-2147483648 to 2147483647)");
+    ProjectChange change(path);
+    CProject& project = change.project();
     onProject(path, [&] {
         for (PlacedObject& placed : project.m_objects) {
             auto object = OpenObject(library(), project, placed);
@@ -209,7 +275,7 @@ int runBreakpoint(const Arguments& args, std::ostream&)
         }
         return 0;
     });
-    project.Save(path);
+    change.Save();
     return 0;
 }
 
@@ -226,7 +292,11 @@ int runPublish(const Arguments& args, std::ostream& out)
         WarnAboutProject(project, path, *g_warnings);
         return 0;
     });
-    out << onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output); }) << "\n";
+    const PublishResult published =
+        onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output, args.force); });
+    for (const std::string& warning : published.warnings)
+        warn(warning);
+    out << published.page << "\n";
     return 0;
 }
 
@@ -246,11 +316,22 @@ std::pair<int, int> parseSize(const std::string& text)
     return {width, height};
 }
 
+// The pictures are PNG files; a name that promises another format is refused rather than given PNG bytes.
+void requirePngName(const std::string& option, const std::string& file)
+{
+    std::string extension = std::filesystem::path(file).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".png")
+        throw UsageError(option + " '" + file + "': the picture is written as PNG, so its name must end in .png");
+}
+
 int runDraw(const Arguments& args, std::ostream&)
 {
     requireCount(args, 1, "project file");
     if (!args.output)
         throw UsageError("missing -o PNG");
+    requirePngName("-o", *args.output);
     const auto [width, height] = args.size ? parseSize(*args.size) : std::pair{kDefaultDrawWidth, kDefaultDrawHeight};
     const std::string& path = args.positional[0];
     const CProject project = openProject(path);
@@ -274,6 +355,8 @@ int runDraw(const Arguments& args, std::ostream&)
 int runInfo(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 0, "");
+    if (args.bitmap)
+        requirePngName("--bitmap", *args.bitmap);
     CExtensionLibrary& lib = library();
     auto object = lib.CreateObject();
     out << "toolbar-text=" << lib.ToolbarText().ToUtf8() << "\n";
@@ -376,12 +459,17 @@ const std::vector<Command>& commands()
         {"site", "brindle site FILE SITE.txt",
          "Stores the site structure text (UTF-8) and hands it to the objects.\n", {}, runSite},
         {"breakpoint", "brindle breakpoint FILE N",
-         "Announces breakpoint N to the objects; each shows the font size it keeps for N.\n", {}, runBreakpoint},
-        {"publish", "brindle publish FILE -o FOLDER",
+         "Announces breakpoint N to the objects: each takes the font size it keeps for N (if any) as\n"
+         "its m_nFontSize, which show then prints. Prints nothing.\n", {}, runBreakpoint},
+        {"publish", "brindle publish FILE -o FOLDER [--force]",
          "Writes FOLDER/index.html (index.php when events are read on the server) and copies the\n"
          "objects' files into the publish sub-folders. Prints the path of the page, and warns\n"
-         "about every event that the page will not show as meant (see check).\n",
-         {"-o"}, runPublish},
+         "about every event that the page will not show as meant (see check).\n"
+         "A local CSV file or Access database that cannot be read gives an empty list and a\n"
+         "warning that says what to change. FOLDER/.brindle-published records the pages written;\n"
+         "a page there that brindle did not write is neither replaced nor removed.\n"
+         "  --force   replace or remove such a page all the same\n",
+         {"-o", "--force"}, runPublish},
         {"check", "brindle check FILE [--json]",
          "Reads each event list's source as publishing reads it and reports every event that the\n"
          "page will not show as meant, naming its CSV line, Access or MySQL row, list or JSON index.\n"

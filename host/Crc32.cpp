@@ -1,30 +1,9 @@
 #include "host/Crc32.h"
 
-#include <array>
+#include <zlib.h>
 
-namespace {
-
-constexpr std::array<std::uint32_t, 256> makeTable()
+std::uint32_t Crc32(const void* data, std::size_t size, std::uint32_t previous)
 {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
-constexpr auto kTable = makeTable();
-
-}  // namespace
-
-std::uint32_t Crc32(const void* data, std::size_t size)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i)
-        crc = kTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    // zlib's CRC-32 is the same checksum, computed several bytes at a time.
+    return static_cast<std::uint32_t>(crc32_z(previous, static_cast<const Bytef*>(data), size));
 }

@@ -4,4 +4,5 @@
 #include <cstddef>
 #include <cstdint>
 
-std::uint32_t Crc32(const void* data, std::size_t size);
+// previous: the checksum of the bytes before these, to go on from.
+std::uint32_t Crc32(const void* data, std::size_t size, std::uint32_t previous = 0);

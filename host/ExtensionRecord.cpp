@@ -1,6 +1,8 @@
 #include "host/ExtensionRecord.h"
 
+#include "host/BufferFile.h"
 #include "host/HostError.h"
+#include "host/MemoryView.h"
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 #include "platform/base/Exceptions.h"
@@ -64,19 +66,40 @@ std::optional<std::size_t> findItem(std::string_view name)
     return std::nullopt;
 }
 
+constexpr std::size_t kEventItem = 34;
+constexpr std::size_t kDateColumnWidthItem = 33;
+// An event is eight fields joined by '|'; the page reads no more.
+constexpr std::size_t kEventFields = 8;
+constexpr LONG kLastDataSource = 5;
+static_assert(std::string_view(kItems[kEventItem].name) == "m_arrEvents");
+static_assert(std::string_view(kItems[kDateColumnWidthItem].name) == "m_nDateColumnWidth");
+
+[[noreturn]] void wrongForm(std::string_view name, std::string_view value, std::string_view expected)
+{
+    throw UsageError(std::string(name) + ": '" + std::string(value) + "' is not " + std::string(expected));
+}
+
+// A decimal number of type T, or nothing; a number written right but beyond T is an error that
+// says so, naming the setting.
 template <typename T>
-std::optional<T> parseDecimal(std::string_view text)
+std::optional<T> parseDecimal(std::string_view text, std::string_view name = {})
 {
     T value{};
     if (text.empty() || text.front() == '+')
         return std::nullopt;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    if (end != text.data() + text.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range && !name.empty())
+        throw UsageError(std::string(name) + ": '" + std::string(text) + "' is out of range (" +
+                         std::to_string(std::numeric_limits<T>::min()) + " to " +
+                         std::to_string(std::numeric_limits<T>::max()) + ")");
+    if (error != std::errc())
         return std::nullopt;
     return value;
 }
 
-std::optional<DWORD> parseColor(std::string_view text)
+std::optional<DWORD> parseColor(std::string_view text, std::string_view name)
 {
     if (text.size() == 7 && text[0] == '#') {
         unsigned rgb = 0;
@@ -86,12 +109,52 @@ std::optional<DWORD> parseColor(std::string_view text)
         // The text is red first; the value holds red in its lowest byte.
         return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
     }
-    return parseDecimal<DWORD>(text);
+    return parseDecimal<DWORD>(text, name);
 }
 
-[[noreturn]] void wrongForm(std::string_view name, std::string_view value, std::string_view expected)
+// Refuses an event that the page would cut: with more than eight fields, the description holds a
+// '|' and everything after it is lost.
+void checkEvent(const std::string& name, const CString& event)
 {
-    throw UsageError(std::string(name) + ": '" + std::string(value) + "' is not " + std::string(expected));
+    std::size_t fields = 1;
+    for (int i = 0; i < event.GetLength(); ++i)
+        fields += event[i] == u'|' ? 1 : 0;
+    if (fields > kEventFields)
+        throw UsageError(name + ": the event has " + std::to_string(fields) +
+                         " fields; an event holds at most eight, joined by '|' "
+                         "(title|date|starttime|enddate|endtime|color|url|description), so no field may hold '|'");
+}
+
+// The text in UTF-8 appended to out, as CString::ToUtf8 writes it (a lone surrogate as U+FFFD),
+// with ASCII copied straight through.
+void appendUtf8(std::string& out, const CString& text)
+{
+    const char16_t* units = text.GetString();
+    const std::size_t length = static_cast<std::size_t>(text.GetLength());
+    for (std::size_t i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            // A run of ASCII is copied in one go.
+            std::size_t end = i + 1;
+            while (end < length && units[end] < 0x80)
+                ++end;
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            char* target = out.data() + at;
+            for (std::size_t k = i; k < end; ++k)
+                *target++ = static_cast<char>(units[k]);
+            i = end - 1;
+            continue;
+        }
+        char32_t codePoint = unit;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            codePoint = 0xFFFD;
+        }
+        AppendUtf8(out, codePoint);
+    }
 }
 
 }  // namespace
@@ -112,7 +175,7 @@ std::string FormatColorValue(DWORD color)
 
 ExtensionRecord ExtensionRecord::Decode(const std::vector<BYTE>& bytes)
 {
-    CMemFile file(bytes);
+    CMemoryView file(bytes.data(), bytes.size());
     CArchive ar(&file, CArchive::load);
     ExtensionRecord record;
     ar >> record.m_version;
@@ -125,10 +188,12 @@ ExtensionRecord ExtensionRecord::Decode(const std::vector<BYTE>& bytes)
         case ItemKind::Text: ar >> value.text; break;
         case ItemKind::TextList: {
             const std::uint64_t count = ar.ReadCount();
+            // Every string takes at least one byte, so a damaged count reserves no more than the record.
+            value.list.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes.size())));
             for (std::uint64_t n = 0; n < count; ++n) {
                 CString item;
                 ar >> item;
-                value.list.push_back(item);
+                value.list.push_back(std::move(item));
             }
             break;
         }
@@ -138,7 +203,7 @@ ExtensionRecord ExtensionRecord::Decode(const std::vector<BYTE>& bytes)
                 CString key;
                 CString text;
                 ar >> key >> text;
-                value.map.emplace_back(key, text);
+                value.map.emplace_back(std::move(key), std::move(text));
             }
             break;
         }
@@ -152,7 +217,13 @@ ExtensionRecord ExtensionRecord::Decode(const std::vector<BYTE>& bytes)
 
 std::vector<BYTE> ExtensionRecord::Encode() const
 {
-    CMemFile file;
+    std::size_t size = 4096;
+    for (const ItemValue& value : m_values) {
+        size += 8 + static_cast<std::size_t>(value.text.GetLength()) * 2;
+        for (const CString& item : value.list)
+            size += 8 + static_cast<std::size_t>(item.GetLength()) * 2;
+    }
+    CBufferFile file(size);
     {
         CArchive ar(&file, CArchive::store);
         ar << m_version;
@@ -181,36 +252,57 @@ std::vector<BYTE> ExtensionRecord::Encode() const
 
 std::string ExtensionRecord::Show() const
 {
+    // The list may hold a million events: each line is appended in place, never built apart.
+    std::size_t expected = 0;
+    for (const ItemValue& value : m_values) {
+        expected += 64 + static_cast<std::size_t>(value.text.GetLength());
+        for (const CString& item : value.list)
+            expected += 32 + static_cast<std::size_t>(item.GetLength());
+    }
     std::string out;
+    out.reserve(expected);
     for (std::size_t i = 0; i < kItems.size(); ++i) {
-        const std::string name = kItems[i].name;
+        const std::string_view name = kItems[i].name;
         const ItemValue& value = m_values.at(i);
         switch (kItems[i].kind) {
         case ItemKind::Integer:
-            out += name + "=" + std::to_string(static_cast<LONG>(value.number)) + "\n";
+            out.append(name).append("=").append(std::to_string(static_cast<LONG>(value.number))).append("\n");
             break;
-        case ItemKind::Color: out += name + "=" + FormatColorValue(value.number) + "\n"; break;
+        case ItemKind::Color: out.append(name).append("=").append(FormatColorValue(value.number)).append("\n"); break;
         case ItemKind::Text:
+            out.append(name).append("=");
             // A password is never shown; whether one is set is.
             if (name == "m_strMySqlPassword" && !value.text.IsEmpty())
-                out += name + "=********\n";
+                out.append("********");
             else
-                out += name + "=" + value.text.ToUtf8() + "\n";
+                appendUtf8(out, value.text);
+            out.append("\n");
             break;
-        case ItemKind::TextList:
-            for (std::size_t n = 0; n < value.list.size(); ++n)
-                out += name + "[" + std::to_string(n) + "]=" + value.list[n].ToUtf8() + "\n";
+        case ItemKind::TextList: {
+            char index[24];
+            for (std::size_t n = 0; n < value.list.size(); ++n) {
+                const auto [end, error] = std::to_chars(index, index + sizeof index, n);
+                out.append(name).append("[").append(index, end).append("]=");
+                appendUtf8(out, value.list[n]);
+                out.append("\n");
+            }
             break;
+        }
         case ItemKind::TextMap:
-            for (const auto& [key, text] : value.map)
-                out += name + "[" + key.ToUtf8() + "]=" + text.ToUtf8() + "\n";
+            for (const auto& [key, text] : value.map) {
+                out.append(name).append("[");
+                appendUtf8(out, key);
+                out.append("]=");
+                appendUtf8(out, text);
+                out.append("\n");
+            }
             break;
         }
     }
     return out;
 }
 
-void ExtensionRecord::Assign(const std::string& assignment)
+std::string ExtensionRecord::Assign(const std::string& assignment)
 {
     const std::size_t bracket = assignment.find('[');
     const std::size_t equals = assignment.find('=');
@@ -234,11 +326,13 @@ void ExtensionRecord::Assign(const std::string& assignment)
             if (*position > target.list.size())
                 throw UsageError(name + "[" + index + "]: the list has " + std::to_string(target.list.size()) +
                                  " events; an index may be at most that count");
+            if (*item == kEventItem)
+                checkEvent(name + "[" + index + "]", value);
             if (*position == target.list.size())
                 target.list.push_back(value);
             else
                 target.list[*position] = value;
-            return;
+            return {};
         }
         if (kItems[*item].kind == ItemKind::TextMap) {
             const CString key = CString::FromUtf8(index);
@@ -248,7 +342,7 @@ void ExtensionRecord::Assign(const std::string& assignment)
                 found->second = value;
             else
                 target.map.emplace_back(key, value);
-            return;
+            return {};
         }
         throw UsageError("'" + assignment.substr(0, equals) + "' is not a setting");
     }
@@ -261,20 +355,27 @@ void ExtensionRecord::Assign(const std::string& assignment)
     ItemValue& target = m_values.at(*item);
     switch (kItems[*item].kind) {
     case ItemKind::Integer: {
-        const auto number = parseDecimal<LONG>(value);
+        const auto number = parseDecimal<LONG>(value, name);
         if (!number)
             wrongForm(name, value, "a decimal integer");
+        if (*item == kDataSourceItem && (*number < 0 || *number > kLastDataSource))
+            wrongForm(name, value,
+                      "a data source (0 CSV (local), 1 CSV (online), 2 MySQL (online), "
+                      "3 MS Access Database (local), 4 JSON (online), 5 (none))");
         target.number = static_cast<DWORD>(*number);
-        return;
+        if (*item == kDateColumnWidthItem && (*number < 0 || *number > 100))
+            return name + "=" + value +
+                   ": the date column takes that percentage of the row, so the page works only with 0 to 100";
+        return {};
     }
     case ItemKind::Color: {
-        const auto color = parseColor(value);
+        const auto color = parseColor(value, name);
         if (!color)
             wrongForm(name, value, "a colour (#RRGGBB or the decimal 0x00BBGGRR value)");
         target.number = *color;
-        return;
+        return {};
     }
-    case ItemKind::Text: target.text = CString::FromUtf8(value); return;
+    case ItemKind::Text: target.text = CString::FromUtf8(value); return {};
     case ItemKind::TextList:
     case ItemKind::TextMap:
         // Only the empty value applies to the whole container: it empties it.
@@ -282,8 +383,17 @@ void ExtensionRecord::Assign(const std::string& assignment)
             wrongForm(name, value, "empty (use " + name + "[index]=value for one entry)");
         target.list.clear();
         target.map.clear();
-        return;
+        return {};
     }
+    return {};
+}
+
+const ItemValue& ExtensionRecord::Value(std::string_view name) const
+{
+    const auto item = findItem(name);
+    if (!item)
+        throw std::out_of_range(std::string(name) + " is not an item of the record");
+    return m_values.at(*item);
 }
 
 int ExtensionRecord::DataSource() const

@@ -37,10 +37,14 @@ public:
     // Every item as name=value lines, in record order (UTF-8, LF line ends).
     std::string Show() const;
     // Applies one "name=value" assignment as Show prints it; throws UsageError for an unknown
-    // name, a value of the wrong form or an event index beyond the end of the list.
-    void Assign(const std::string& assignment);
+    // name, a value of the wrong form or out of range, an event index beyond the end of the list,
+    // an event of more than eight fields or a data source that does not exist. Returns a warning
+    // for a value that the record takes but the page cannot show well, else an empty text.
+    std::string Assign(const std::string& assignment);
 
     int DataSource() const;
+    // The value of the item of that name; throws std::out_of_range for a name that is no item.
+    const ItemValue& Value(std::string_view name) const;
 
     LONG m_version = 100;
     std::vector<ItemValue> m_values;  // parallel to RecordItems()

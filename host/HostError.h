@@ -10,6 +10,12 @@ public:
     explicit HostError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A failure of another file than the project, whose message begins with that file's name.
+class FileError : public HostError {
+public:
+    explicit FileError(const std::string& message) : HostError(message) {}
+};
+
 class UsageError : public std::runtime_error {
 public:
     explicit UsageError(const std::string& message) : std::runtime_error(message) {}

@@ -1,6 +1,8 @@
 #include "host/ObjectRecord.h"
 
+#include "host/BufferFile.h"
 #include "host/HostError.h"
+#include "host/MemoryView.h"
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 #include "platform/base/CStringArray.h"
@@ -11,7 +13,7 @@ CExtensionLibrary::ObjectPtr OpenObject(const CExtensionLibrary& library, const 
 {
     auto object = library.CreateObject();
     try {
-        CMemFile file(placed.record);
+        CMemoryView file(placed.record.data(), placed.record.size());
         CArchive ar(&file, CArchive::load);
         object->Serialize(ar);
     } catch (const CArchiveException&) {
@@ -26,9 +28,9 @@ CExtensionLibrary::ObjectPtr OpenObject(const CExtensionLibrary& library, const 
     return object;
 }
 
-std::vector<BYTE> StoreObject(IExtensionObject& object)
+std::vector<BYTE> StoreObject(IExtensionObject& object, std::size_t expectedSize)
 {
-    CMemFile file;
+    CBufferFile file(expectedSize);
     {
         CArchive ar(&file, CArchive::store);
         object.Serialize(ar);

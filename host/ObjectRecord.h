@@ -11,5 +11,5 @@
 // cannot read the record.
 CExtensionLibrary::ObjectPtr OpenObject(const CExtensionLibrary& library, const CProject& project,
                                         const PlacedObject& placed);
-// What the object's Serialize writes.
-std::vector<BYTE> StoreObject(IExtensionObject& object);
+// What the object's Serialize writes; expectedSize, when known, saves growing the buffer.
+std::vector<BYTE> StoreObject(IExtensionObject& object, std::size_t expectedSize = 0);

@@ -1,8 +1,10 @@
 #include "host/Project.h"
 
 #include "host/AtomicFile.h"
+#include "host/BufferFile.h"
 #include "host/Crc32.h"
 #include "host/HostError.h"
+#include "host/MemoryView.h"
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 #include "platform/base/Exceptions.h"
@@ -23,11 +25,25 @@ constexpr std::size_t kChecksumSize = 4;
 
 }  // namespace
 
-std::vector<BYTE> CProject::Encode() const
+std::vector<std::string_view> CProject::Pieces(std::vector<std::vector<BYTE>>& frames) const
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
+    // The frame's own bytes before each record, then the record where it lies, then the checksum.
+    frames.clear();
+    frames.reserve(m_objects.size() + 2);
+    const auto frame = [&](const auto& write) {
+        CBufferFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            write(ar);
+            ar.Close();
+        }
+        frames.push_back(file.Detach());
+    };
+    const auto view = [](const std::vector<BYTE>& bytes) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    std::vector<std::string_view> pieces;
+    frame([&](CArchive& ar) {
         ar.Write(kMagic.data(), static_cast<UINT>(kMagic.size()));
         ar << kVersion;
         ar << m_strSiteStructure;
@@ -35,21 +51,37 @@ std::vector<BYTE> CProject::Encode() const
         for (const CString& folder : m_publishFolders)
             ar << folder;
         ar.WriteCount(m_objects.size());
-        for (const PlacedObject& object : m_objects) {
+    });
+    std::uint32_t crc = Crc32(frames.back().data(), frames.back().size());
+    pieces.push_back(view(frames.back()));
+    for (const PlacedObject& object : m_objects) {
+        frame([&](CArchive& ar) {
             ar << object.id;
             ar << static_cast<DWORD>(object.record.size());
-            ar.Write(object.record.data(), static_cast<UINT>(object.record.size()));
-        }
-        ar.Close();
+        });
+        crc = Crc32(frames.back().data(), frames.back().size(), crc);
+        pieces.push_back(view(frames.back()));
+        crc = Crc32(object.record.data(), object.record.size(), crc);
+        pieces.push_back(view(object.record));
     }
-    std::vector<BYTE> bytes = file.Detach();
-    const std::uint32_t crc = Crc32(bytes.data(), bytes.size());
+    std::vector<BYTE> checksum;
     for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<BYTE>(crc >> shift));
+        checksum.push_back(static_cast<BYTE>(crc >> shift));
+    frames.push_back(std::move(checksum));
+    pieces.push_back(view(frames.back()));
+    return pieces;
+}
+
+std::vector<BYTE> CProject::Encode() const
+{
+    std::vector<std::vector<BYTE>> frames;
+    std::vector<BYTE> bytes;
+    for (const std::string_view piece : Pieces(frames))
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
     return bytes;
 }
 
-CProject CProject::Decode(const std::string& bytes)
+CProject CProject::Decode(std::string_view bytes)
 {
     if (bytes.size() < kMagic.size() + kChecksumSize ||
         std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0)
@@ -61,7 +93,7 @@ CProject CProject::Decode(const std::string& bytes)
     if (Crc32(bytes.data(), bodySize) != stored)
         damaged("its checksum does not match");
 
-    CMemFile file(std::vector<BYTE>(bytes.begin() + kMagic.size(), bytes.begin() + bodySize));
+    CMemoryView file(bytes.substr(kMagic.size(), bodySize - kMagic.size()));
     CArchive ar(&file, CArchive::load);
     CProject project;
     try {
@@ -98,7 +130,11 @@ CProject CProject::Decode(const std::string& bytes)
 
 CProject CProject::Load(const std::string& path)
 {
-    const std::string bytes = ReadWholeFile(path);
+    return Load(path, ReadFileBytes(path, kMaxFileSize, "a project file").View());
+}
+
+CProject CProject::Load(const std::string& path, std::string_view bytes)
+{
     try {
         return Decode(bytes);
     } catch (const HostError& error) {
@@ -108,7 +144,7 @@ CProject CProject::Load(const std::string& path)
 
 void CProject::Save(const std::string& path) const
 {
-    const std::vector<BYTE> bytes = Encode();
     // A project may hold a database password, so a new one is private to its owner.
-    WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()), 0600);
+    std::vector<std::vector<BYTE>> frames;
+    WriteFileAtomically(path, Pieces(frames), 0600);
 }

@@ -7,6 +7,7 @@
 #include "platform/base/Types.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PlacedObject {
@@ -17,17 +18,26 @@ struct PlacedObject {
 class CProject {
 public:
     static constexpr DWORD kVersion = 1;
+    // More than any project holds: a longer file is refused before it fills the memory.
+    static constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
 
     // Throws HostError naming the file when it cannot be read or is damaged.
     static CProject Load(const std::string& path);
+    // The project in bytes read from path; throws HostError naming the file when it is damaged.
+    static CProject Load(const std::string& path, std::string_view bytes);
     // Writes a new file and renames it over path, so a failure leaves the old file as it was.
     void Save(const std::string& path) const;
 
     std::vector<BYTE> Encode() const;
     // Throws HostError ("the project file is damaged: ...") without naming a file.
-    static CProject Decode(const std::string& bytes);
+    static CProject Decode(std::string_view bytes);
 
     CString m_strSiteStructure;
     std::vector<CString> m_publishFolders;
     std::vector<PlacedObject> m_objects;
+
+private:
+    // The encoded file as pieces to write one after the other: frames holds the bytes of the pieces
+    // that are not records, and the records are viewed where they lie.
+    std::vector<std::string_view> Pieces(std::vector<std::vector<BYTE>>& frames) const;
 };

@@ -4,11 +4,14 @@
 #include "host/ExtensionRecord.h"
 #include "host/HostError.h"
 #include "host/ObjectRecord.h"
+#include "host/SourceWarnings.h"
 #include "platform/base/CStringArray.h"
 #include "platform/base/LargeBuffer.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string_view>
 
 namespace fs = std::filesystem;
@@ -29,12 +32,32 @@ bool readsLocalFile(int dataSource)
 
 // A relative file name belongs to the project, not to the folder brindle happens to run in: the
 // object reads the file from there for the page, and the asset is copied from the same place.
-void anchorFileName(IExtensionObject& object, const fs::path& projectFolder)
+std::string anchorFileName(IExtensionObject& object, const fs::path& projectFolder)
 {
     const std::string name = object.GetAssetFileName(0).ToUtf8();
     if (name.empty() || fs::path(name).is_absolute())
-        return;
-    object.SetAssetFileName(0, CString::FromUtf8((projectFolder / name).string()));
+        return name;
+    const std::string anchored = (projectFolder / name).string();
+    object.SetAssetFileName(0, CString::FromUtf8(anchored));
+    return anchored;
+}
+
+// The pages that earlier publications wrote into a folder, one name a line, so that a page the
+// author put there is never taken for one of ours.
+constexpr const char* kPublishedRecord = ".brindle-published";
+
+std::set<std::string> publishedPages(const fs::path& root)
+{
+    std::set<std::string> pages;
+    std::error_code error;
+    if (!fs::is_regular_file(root / kPublishedRecord, error))
+        return pages;
+    std::istringstream in(ReadWholeFile((root / kPublishedRecord).string(), 1 << 20, "a publication record"));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty())
+            pages.insert(line);
+    }
+    return pages;
 }
 
 std::string escapeHtml(const std::string& text)
@@ -80,6 +103,30 @@ struct ObjectOutput {
     std::vector<Asset> assets;
 };
 
+// The script block of an object, with what a local source gives when it cannot be read turned
+// into warnings. A file that cannot be read is not handed to the module at all: the page is the
+// one it makes for an object without a file, and no pipe or device can hold publishing up.
+CString headerOf(IExtensionObject& object, const LocalSource* source, std::vector<std::string>& warnings)
+{
+    if (!source)
+        return object.GetHeaderHtml();
+    const std::optional<std::string> problem = CheckLocalSource(*source);
+    if (problem) {
+        warnings.push_back(*problem);
+        object.SetAssetFileName(0, u"");
+    }
+    CString header;
+    const std::vector<std::string> messages = CollectSourceMessages([&] { header = object.GetHeaderHtml(); });
+    if (!problem) {
+        std::set<std::string> seen;
+        for (const std::string& message : messages) {
+            if (seen.insert(message).second)
+                warnings.push_back(DescribeSourceMessage(*source, message));
+        }
+    }
+    return header;
+}
+
 // The page text in UTF-8 with every "$ID$" replaced by id, as the host replaces the placeholder.
 std::string withElementId(const CString& text, std::u16string_view id)
 {
@@ -119,40 +166,50 @@ std::string PublishSubFolder(const std::vector<CString>& folders, const std::str
     return result;
 }
 
-std::string PublishProject(const CExtensionLibrary& library, CProject project, const std::string& projectPath,
-                           const std::string& folder)
+PublishResult PublishProject(const CExtensionLibrary& library, CProject project, const std::string& projectPath,
+                             const std::string& folder, bool replaceForeignPages)
 {
     const fs::path root(folder);
     const fs::path projectFolder = fs::absolute(projectPath).parent_path();
     CStringArray fonts;
     bool serverSide = false;
     std::vector<ObjectOutput> outputs;
+    PublishResult result;
 
     for (PlacedObject& placed : project.m_objects) {
-        const int dataSource = ExtensionRecord::Decode(placed.record).DataSource();
+        int dataSource = 0;
+        std::string table;
+        {
+            const ExtensionRecord record = ExtensionRecord::Decode(placed.record);
+            dataSource = record.DataSource();
+            table = record.Value("m_strTable").text.ToUtf8();
+        }
         serverSide = serverSide || readsOnServer(dataSource);
         auto object = OpenObject(library, project, placed);
         // The object holds its settings now; a long event list would otherwise be in memory twice.
         std::vector<BYTE>().swap(placed.record);
+        std::optional<LocalSource> source;
         if (readsLocalFile(dataSource))
-            anchorFileName(*object, projectFolder);
+            source = LocalSource{placed.id, dataSource, anchorFileName(*object, projectFolder), table};
         const CString id = CString::FromUtf8("docket" + std::to_string(placed.id));
         ObjectOutput output;
         output.html = withElementId(object->GetHtml(u""), id.view());
         output.css = withElementId(object->GetCSS(), id.view());
-        const CString header = object->GetHeaderHtml();
+        const CString header = headerOf(*object, source ? &*source : nullptr, result.warnings);
         object->IncludeFonts(fonts);
         for (int i = 0; i < object->GetAssetCount(); ++i) {
+            // A file that cannot be read has been named in a warning already, and is not copied.
             const std::string name = object->GetAssetFileName(i).ToUtf8();
             if (name.empty())
                 continue;
-            fs::path source(name);
-            if (source.is_relative())
-                source = projectFolder / source;
-            if (!fs::is_regular_file(source))
-                throw HostError(source.string() + ": the object's file is missing, so it cannot be published");
+            fs::path file(name);
+            if (file.is_relative())
+                file = projectFolder / file;
+            std::error_code error;
+            if (!fs::is_regular_file(file, error))
+                continue;
             const fs::path sub = checkedSubFolder(PublishSubFolder(project.m_publishFolders, name));
-            output.assets.push_back({source, root / sub / source.filename()});
+            output.assets.push_back({file, root / sub / file.filename()});
         }
         // The script block of a long list is the largest text; the object's own copy of the events
         // goes before it is converted.
@@ -161,12 +218,29 @@ std::string PublishProject(const CExtensionLibrary& library, CProject project, c
         outputs.push_back(std::move(output));
     }
 
+    const std::string pageName = serverSide ? "index.php" : "index.html";
+    const std::string otherName = serverSide ? "index.html" : "index.php";
+    const fs::path pagePath = root / pageName;
+    const fs::path otherPath = root / otherName;
+    std::set<std::string> published = publishedPages(root);
     std::error_code error;
+    // An author's own page in the folder is neither replaced nor removed without being asked to.
+    for (const fs::path& page : {pagePath, otherPath}) {
+        const std::string name = page.filename().string();
+        if (fs::exists(fs::symlink_status(page, error)) && !published.count(name) && !replaceForeignPages)
+            throw FileError(page.string() + ": a page that brindle did not publish is in the way; move it, or "
+                            "publish with --force to replace it");
+    }
+
     fs::create_directories(root, error);
     if (error)
         throw HostError(folder + ": " + error.message());
     for (const ObjectOutput& output : outputs) {
         for (const Asset& asset : output.assets) {
+            // A file that lies inside the publish folder already may be its own copy.
+            if (fs::equivalent(asset.source, asset.target, error))
+                continue;
+            error.clear();
             fs::create_directories(asset.target.parent_path(), error);
             if (!error)
                 fs::copy_file(asset.source, asset.target, fs::copy_options::overwrite_existing, error);
@@ -211,10 +285,23 @@ std::string PublishProject(const CExtensionLibrary& library, CProject project, c
         page += output.html;
     page += end;
 
-    const fs::path pagePath = root / (serverSide ? "index.php" : "index.html");
+    // The record first: a page is never on disk without it naming the page as brindle's.
+    published.insert(pageName);
+    const auto writeRecord = [&] {
+        std::string text;
+        for (const std::string& name : published)
+            text += name + "\n";
+        WriteFileAtomically((root / kPublishedRecord).string(), text);
+    };
+    writeRecord();
     WriteFileAtomically(pagePath.string(), page);
     // A page of the other kind left by an earlier publication would be served in place of this
     // one by many web servers.
-    fs::remove(root / (serverSide ? "index.html" : "index.php"), error);
-    return pagePath.string();
+    fs::remove(otherPath, error);
+    if (error)
+        throw HostError(otherPath.string() + ": " + error.message());
+    if (published.erase(otherName) != 0)
+        writeRecord();
+    result.page = pagePath.string();
+    return result;
 }

@@ -7,11 +7,18 @@
 
 #include <string>
 
-// Writes the page into folder and returns its path: index.php when an object reads its events on
-// the server, else index.html. projectPath locates relative asset paths. The project is taken over:
-// each object's record is let go once the object holds it. Throws HostError.
-std::string PublishProject(const CExtensionLibrary& library, CProject project,
-                           const std::string& projectPath, const std::string& folder);
+struct PublishResult {
+    std::string page;                   // the path of the page written
+    std::vector<std::string> warnings;  // one per problem the author should fix, each one line
+};
+
+// Writes the page into folder: index.php when an object reads its events on the server, else
+// index.html. projectPath locates relative asset paths. The project is taken over: each object's
+// record is let go once the object holds it. A page in folder that no earlier publication wrote is
+// replaced or removed only when replaceForeignPages is set. An object whose local source cannot be
+// read is published with an empty list and a warning. Throws HostError.
+PublishResult PublishProject(const CExtensionLibrary& library, CProject project, const std::string& projectPath,
+                             const std::string& folder, bool replaceForeignPages = false);
 
 // The publish sub-folder for a file: the last entry "extension|folder" whose extension matches the
 // file's (without its dot, case-insensitive); empty when none does.

@@ -16,25 +16,122 @@ namespace {
 
 constexpr char16_t kInternalSeparator = u'|';
 
-// Values reach the rows through innerHTML, so the loop writes them as text. escapeHtml turns a
+// Values reach the rows through innerHTML, so the loop writes them as HTML. escapeHtml turns a
 // value into HTML text: null and undefined become nothing, and a CR becomes a reference, which the
-// HTML parser would otherwise turn into a LF. A link is made only for http, https, mailto or a
-// relative address; the scheme test ignores the blanks and control characters that browsers drop
-// from an address, so "java\tscript:" is caught as well.
+// HTML parser would otherwise turn into a LF; a value with nothing to escape costs one test.
+// Titles and descriptions keep the author's inline formatting: formatHtml rebuilds the tags of
+// a short list (b, strong, i, em, u, small, br, span, and a with a safe href) without any other
+// attribute, closes what the value left open, passes character references through, and writes
+// every other '<' and '&' as text; a value with neither is returned as it is. A link is made only
+// for http, https, mailto, tel or a relative address; the scheme test ignores the blanks and
+// control characters that browsers drop from an address, so "java\tscript:" is caught as well.
+// Only a colour of the forms #rgb, #rrggbb or a colour name reaches the badge's style attribute.
+// An entry that is not an object (a null in a JSON file) is skipped; a date that the browser
+// cannot read shows as typed, with an empty badge, and an empty date or time shows no icon.
 constexpr const char16_t* kHelpers[] = {
+    u"   var htmlSpecial = /[&<>\"'\\r]/;",
+    u"   var htmlSpecials = /[&<>\"'\\r]/g;",
+    u"   var htmlEscapes = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '\"': '&quot;', \"'\": '&#39;', '\\r'"
+    u": '&#13;' };",
     u"   function escapeHtml(value)",
     u"   {",
-    u"      if (value === null || value === undefined)",
+    u"      var text = (value === null || value === undefined) ? '' : String(value);",
+    u"      if (!htmlSpecial.test(text))",
     u"      {",
-    u"         return '';",
+    u"         return text;",
     u"      }",
-    u"      return String(value).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')"
-    u".replace(/\"/g, '&quot;').replace(/'/g, '&#39;').replace(/\\r/g, '&#13;');",
+    u"      return text.replace(htmlSpecials, function(special) { return htmlEscapes[special]; });",
     u"   }",
+    u"   var urlSafeStart = /^(https?|mailto|tel):/i;",
+    u"   var urlIgnored = /[\\u0000-\\u0020\\u007f]/g;",
+    u"   var urlScheme = /^([a-z][a-z0-9+.-]*):/i;",
     u"   function isSafeUrl(url)",
     u"   {",
-    u"      var scheme = /^([a-z][a-z0-9+.-]*):/i.exec(String(url).replace(/[\\u0000-\\u0020\\u007f]/g, ''));",
-    u"      return !scheme || /^(https?|mailto)$/i.test(scheme[1]);",
+    u"      var text = String(url);",
+    u"      if (urlSafeStart.test(text))",
+    u"      {",
+    u"         return true;",
+    u"      }",
+    u"      var scheme = urlScheme.exec(text.replace(urlIgnored, ''));",
+    u"      return !scheme || urlSafeStart.test(scheme[0]);",
+    u"   }",
+    u"   var colorForm = /^(#[0-9a-f]{3}|#[0-9a-f]{6}|[a-z]+)$/i;",
+    u"   function isColor(color)",
+    u"   {",
+    u"      return colorForm.test(color);",
+    u"   }",
+    u"   var formatSpecial = /[&<\\r]/;",
+    u"   var formatTokens = /<(\\/?)([a-z][a-z0-9]*)((?:\\s+[^\\s\"'<>\\/=]+(?:\\s*=\\s*(?:\"[^\"<>]*\"|'["
+    u"^'<>]*'|[^\\s\"'=<>`]+))?)*)\\s*\\/?>|&(?:#[0-9]+|#x[0-9a-f]+|[a-z][a-z0-9]*);/gi;",
+    u"   var formatAttributes = /([^\\s\"'<>\\/=]+)(?:\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'=<>`]+))"
+    u")?/g;",
+    u"   var formatNames = /^(b|strong|i|em|u|small|br|span|a)$/;",
+    u"   var entityDecoder = document.implementation.createHTMLDocument('').createElement('textarea');",
+    u"   function formatHref(attributes)",
+    u"   {",
+    u"      formatAttributes.lastIndex = 0;",
+    u"      for (var found; (found = formatAttributes.exec(attributes)) !== null; )",
+    u"      {",
+    u"         if (found[1].toLowerCase() === 'href')",
+    u"         {",
+    u"            entityDecoder.innerHTML = found[2] || found[3] || found[4] || '';",
+    u"            var href = entityDecoder.value;",
+    u"            return href && isSafeUrl(href) ? ' href=\"' + escapeHtml(href) + '\"' : '';",
+    u"         }",
+    u"      }",
+    u"      return '';",
+    u"   }",
+    u"   function formatTag(token, open, linked)",
+    u"   {",
+    u"      var name = token[2].toLowerCase();",
+    u"      if (!formatNames.test(name) || (linked && name === 'a'))",
+    u"      {",
+    u"         return escapeHtml(token[0]);",
+    u"      }",
+    u"      if (token[1])",
+    u"      {",
+    u"         var depth = open.lastIndexOf(name);",
+    u"         if (depth < 0 || token[3])",
+    u"         {",
+    u"            return escapeHtml(token[0]);",
+    u"         }",
+    u"         var closing = '';",
+    u"         while (open.length > depth)",
+    u"         {",
+    u"            closing += '</' + open.pop() + '>';",
+    u"         }",
+    u"         return closing;",
+    u"      }",
+    u"      if (name === 'br')",
+    u"      {",
+    u"         return '<br>';",
+    u"      }",
+    u"      open.push(name);",
+    u"      return '<' + name + (name === 'a' ? formatHref(token[3]) : '') + '>';",
+    u"   }",
+    u"   function formatHtml(value, linked)",
+    u"   {",
+    u"      var text = (value === null || value === undefined) ? '' : String(value);",
+    u"      if (!formatSpecial.test(text))",
+    u"      {",
+    u"         return text;",
+    u"      }",
+    u"      var html = '';",
+    u"      var open = [];",
+    u"      var at = 0;",
+    u"      formatTokens.lastIndex = 0;",
+    u"      for (var token; (token = formatTokens.exec(text)) !== null; )",
+    u"      {",
+    u"         html += escapeHtml(text.slice(at, token.index));",
+    u"         html += token[0].charAt(0) === '&' ? token[0] : formatTag(token, open, linked);",
+    u"         at = formatTokens.lastIndex;",
+    u"      }",
+    u"      html += escapeHtml(text.slice(at));",
+    u"      while (open.length)",
+    u"      {",
+    u"         html += '</' + open.pop() + '>';",
+    u"      }",
+    u"      return html;",
     u"   }",
 };
 
@@ -43,48 +140,60 @@ constexpr const char16_t* kLoopHead[] = {
     u"   for (var i = 0; i < events.length; i++)",
     u"   {",
     u"      var event = events[i];",
+    u"      if (event === null || typeof event !== 'object' || Array.isArray(event))",
+    u"      {",
+    u"         continue;",
+    u"      }",
     u"      var dateTime = new Date(event.date + 'T00:00:00');",
+    u"      var dated = !isNaN(dateTime.getTime());",
 };
 
-constexpr const char16_t* kMonthFromNames = u"      var month = monthNames[dateTime.getMonth()];";
+constexpr const char16_t* kMonthFromNames = u"      var month = dated ? monthNames[dateTime.getMonth()] : '';";
 constexpr const char16_t* kMonthFromLocale =
-    u"      var month = dateTime.toLocaleString('default', { month: 'short' }).toUpperCase();";
+    u"      var month = dated ? dateTime.toLocaleString('default', { month: 'short' }).toUpperCase() : '';";
 
 constexpr const char16_t* kLoopBody[] = {
-    u"      var day = dateTime.getDate();",
-    u"      var time = event.starttime;",
+    u"      var day = dated ? dateTime.getDate() : '';",
+    u"      var date = dated ? escapeHtml(dateTime.toLocaleDateString()) : escapeHtml(event.date);",
+    u"      var time = escapeHtml(event.starttime);",
     u"      if (event.endtime)",
     u"      {",
     u"         time += ' - ';",
-    u"         time += event.endtime;",
+    u"         time += escapeHtml(event.endtime);",
     u"      }",
     u"      html += '<div class=\"row row-striped\">';",
     u"      html += '<div class=\"col-1\">';",
     u"      html += '<div class=\"day\"><span class=\"badge\"';",
-    u"      if (event.color)",
+    u"      if (event.color && isColor(event.color))",
     u"      {",
-    u"         html += ' style=\"background-color:' + escapeHtml(event.color) + '\"';",
+    u"         html += ' style=\"background-color:' + event.color + '\"';",
     u"      }",
-    u"      html += '>' + escapeHtml(day) + '</span></div>';",
+    u"      html += '>' + day + '</span></div>';",
     u"      html += '<div class=\"month\">' + escapeHtml(month) + '</div>';",
     u"      html += '</div>';",
     u"      html += '<div class=\"col-2\">';",
     u"      if (event.url && isSafeUrl(event.url))",
     u"      {",
-    u"         html += '<div class=\"title\"><a href=\"' + escapeHtml(event.url) + '\">' + escapeHtml(event.title) + "
-    u"'</a></div>';",
+    u"         html += '<div class=\"title\"><a href=\"' + escapeHtml(event.url) + '\">' + formatHtml(even"
+    u"t.title, true) + '</a></div>';",
     u"      }",
     u"      else",
     u"      {",
-    u"         html += '<div class=\"title\">' + escapeHtml(event.title) + '</div>';",
+    u"         html += '<div class=\"title\">' + formatHtml(event.title, false) + '</div>';",
     u"      }",
     u"      html += '<ul class=\"list-inline\">';",
-    u"      html += '<li class=\"list-inline-item\"><span class=\"icon-calendar-o\"></span> ' + "
-    u"escapeHtml(dateTime.toLocaleDateString()) + '</li>';",
-    u"      html += '<li class=\"list-inline-item\"><span class=\"icon-clock-o\"></span> ' + escapeHtml(time) + "
+    u"      if (date)",
+    u"      {",
+    u"         html += '<li class=\"list-inline-item\"><span class=\"icon-calendar-o\"></span> ' + date + "
     u"'</li>';",
+    u"      }",
+    u"      if (time)",
+    u"      {",
+    u"         html += '<li class=\"list-inline-item\"><span class=\"icon-clock-o\"></span> ' + time + '</"
+    u"li>';",
+    u"      }",
     u"      html += '</ul>';",
-    u"      html += '<p>' + escapeHtml(event.description) + '</p>';",
+    u"      html += '<p>' + formatHtml(event.description, false) + '</p>';",
     u"      html += '</div>';",
     u"      html += '</div>';",
     u"   }",
@@ -195,21 +304,38 @@ void writeEventObject(CString& text, const ScannedRecord& scanned, bool last)
     text += last ? kLastObjectEnd : kObjectEnd;
 }
 
-// "   var monthNames = [...];": the comma-separated names, trimmed; an empty name is left out, but
-// every name after the first is written with its leading comma, so positions match month numbers
-// as long as no name is empty.
+// The values of a table row in the positions of a record's fields, each up to its first NUL as a
+// record's text would be; missing ones empty, later ones ignored. They are escaped as they are
+// written.
+ScannedRecord accessRowFields(const AccessRow& row)
+{
+    ScannedRecord scanned;
+    scanned.plain.fill(false);
+    for (std::size_t k = 0; k < scanned.fields.size() && k < row.size(); ++k) {
+        const std::u16string_view value = row[k].view();
+        scanned.fields[k] = value.substr(0, value.find(u'\0'));
+    }
+    return scanned;
+}
+
+// "   var monthNames = [...];": the comma-separated names, trimmed. An empty name is left as a hole
+// in the array, so every name stays at its month's position ("JAN,,MAR" keeps MAR for March);
+// empty names after the last one are dropped.
 CString monthNamesLine(const CString& names)
 {
     CString text = u"   var monthNames = [";
+    int holes = 0;
     for (int k = 0;; ++k) {
         bool present = false;
         CString name = ExtractField(names, k, u',', present);
         if (!present)
             break;
+        if (k > 0)
+            ++holes;
         name.Trim();
         if (name.IsEmpty())
             continue;
-        if (k > 0)
+        for (; holes > 0; --holes)
             text += u",";
         text += literal(name);
     }
@@ -250,8 +376,14 @@ void writeLocalEventsDeclaration(LineWriter& js, const CBrindleExtension& s, std
         writeEventsDeclaration(js, records, separator, following);
         return;
     }
-    ReadAccessTable(s.m_strFileName, s.m_strTable, records);
-    writeEventsDeclaration(js, records, u';', following);
+    // Each value of a row keeps its own field, so a ';' inside a value moves nothing.
+    std::vector<AccessRow> rows;
+    ReadAccessRows(s.m_strFileName, s.m_strTable, rows);
+    CString& text = js.text();
+    text += kEventsOpen;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        writeEventObject(text, accessRowFields(rows[i]), i + 1 == rows.size());
+    text += kEventsClose;
 }
 
 void writeEventsSource(LineWriter& js, const CBrindleExtension& s, std::size_t following)
@@ -274,7 +406,8 @@ void writeEventsSource(LineWriter& js, const CBrindleExtension& s, std::size_t f
         js.append(GenerateJsonLoader(s));
         return;
     default:
-        // Only a damaged project holds another value: no declaration, the rest as usual.
+        // Only a damaged project holds another value: an empty list, so the script still runs.
+        writeEventsDeclaration(js, CStringArray(), kInternalSeparator, following);
         return;
     }
 }

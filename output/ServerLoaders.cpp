@@ -23,11 +23,21 @@ CString quoted(const CString& value)
     return EscapePhpSingleQuoted(value);
 }
 
+bool isLeadSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
 }  // namespace
 
 CString GenerateCsvLoader(const CBrindleExtension& s)
 {
-    const CString separator = s.m_strSeparator.IsEmpty() ? CString(u';') : CString(s.m_strSeparator.GetAt(0));
+    // The separator is one character, a surrogate pair included, as the author typed it.
+    CString separator = s.m_strSeparator.IsEmpty() ? CString(u';') : CString(s.m_strSeparator.GetAt(0));
+    if (isLeadSurrogate(separator.GetAt(0)) && s.m_strSeparator.GetLength() > 1)
+        separator += s.m_strSeparator.GetAt(1);
+    // fgetcsv splits at one byte only; the page is UTF-8, so any other character is more bytes.
+    const bool oneByte = separator.GetAt(0) < 0x80;
 
     LineWriter php;
     php.line(u"<?php");
@@ -36,13 +46,32 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
     php.line(u"   if (($handle = @fopen('", quoted(s.m_strUrl), u"', 'r')) !== FALSE)");
     php.line(u"   {");
     php.line(u"      $fields = ['title', 'date', 'starttime', 'enddate', 'endtime', 'color', 'url', 'description'];");
-    php.line(u"      while (($row = fgetcsv($handle, 0, '", quoted(separator), u"')) !== FALSE)");
+    // No escape character: a value is read as RFC 4180 has it, a backslash before a quote included.
+    if (oneByte) {
+        php.line(u"      while (($row = fgetcsv($handle, 0, '", quoted(separator), u"', '\"', '')) !== FALSE)");
+    } else {
+        // A byte that the file does not hold stands in for the separator while fgetcsv splits the
+        // rows, and turns back into the separator inside quoted values.
+        php.line(u"      $separator = '", quoted(separator), u"';");
+        php.line(u"      $text = stream_get_contents($handle);");
+        php.line(u"      fclose($handle);");
+        php.line(u"      for ($mark = 31; $mark > 1 && ($mark == 10 || $mark == 13 || strpos($text, chr($mark)) !== FALSE); "
+                 u"$mark--);");
+        php.line(u"      $mark = chr($mark);");
+        php.line(u"      $handle = fopen('php://memory', 'w+');");
+        php.line(u"      fwrite($handle, str_replace($separator, $mark, $text));");
+        php.line(u"      rewind($handle);");
+        php.line(u"      while (($row = fgetcsv($handle, 0, $mark, '\"', '')) !== FALSE)");
+    }
     php.line(u"      {");
     php.line(u"         $event = array();");
     php.line(u"         foreach ($fields as $i => $col)");
     php.line(u"         {");
     // A short row leaves the missing keys null.
-    php.line(u"            $event[strtolower($col)] = $row[$i] ?? null;");
+    if (oneByte)
+        php.line(u"            $event[strtolower($col)] = $row[$i] ?? null;");
+    else
+        php.line(u"            $event[strtolower($col)] = isset($row[$i]) ? str_replace($mark, $separator, $row[$i]) : null;");
     php.line(u"         }");
     php.line(u"         $events[] = $event;");
     php.line(u"      }");
@@ -70,11 +99,12 @@ CString GenerateMySqlLoader(const CBrindleExtension& s)
     php.line(u"   $mysql_database = '", quoted(s.m_strMySqlDatabase), u"';");
     php.line(u"   $mysql_user = '", quoted(s.m_strMySqlUsername), u"';");
     php.line(u"   $mysql_password = '", quoted(s.m_strMySqlPassword), u"';");
-    // The same error handling on every PHP version: mysqli throws, and the page ends with the
-    // server's message alone, never with a stack trace that would show the connection arguments.
-    php.line(u"   mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);");
+    // The same error handling on every PHP version: mysqli throws, and a failure leaves the list
+    // empty while the rest of the page renders. The server's message goes to the web server's
+    // error log, never to the visitor, and no stack trace shows the connection arguments.
     php.line(u"   try");
     php.line(u"   {");
+    php.line(u"      mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);");
     php.line(u"      $db = mysqli_connect($mysql_host, $mysql_user, $mysql_password);");
     php.line(u"      mysqli_select_db($db, $mysql_database);");
     php.line(u"      mysqli_set_charset($db, 'utf8mb4');");
@@ -95,9 +125,10 @@ CString GenerateMySqlLoader(const CBrindleExtension& s)
     php.line(u"      }");
     php.line(u"      mysqli_close($db);");
     php.line(u"   }");
-    php.line(u"   catch (mysqli_sql_exception $e)");
+    php.line(u"   catch (Throwable $e)");
     php.line(u"   {");
-    php.line(u"      die('SQL QUERY ERROR: ' . $e->getMessage());");
+    php.line(u"      error_log('SQL QUERY ERROR: ' . $e->getMessage());");
+    php.line(u"      $events = array();");
     php.line(u"   }");
     php.line(u"   $events_json = json_encode($events, ", kJsonFlags, u");");
     php.line(u"?>");

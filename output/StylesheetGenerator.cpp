@@ -3,6 +3,7 @@
 #include "core/BrindleExtension.h"
 #include "output/ColorFunctions.h"
 #include "output/LineWriter.h"
+#include "output/TextEscaping.h"
 
 #include <array>
 #include <initializer_list>
@@ -131,7 +132,9 @@ CString GenerateStylesheet(const CBrindleExtension& s)
     css.line(u"   border: ", decimal(s.m_nBorderWidth), u"px solid ", FormatColor(s.m_crBorder), u";");
     css.line(u"   border-radius: ", decimal(s.m_nBorderRadius), u"px;");
     css.line(u"   color: ", FormatColor(s.m_crText), u";");
-    css.line(u"   font-family: '", s.m_strFontFamily, u"';");
+    // The family is a quoted CSS string: an apostrophe in the name must not end it, and nothing in
+    // it may close the style block.
+    css.line(u"   font-family: '", EscapeCssString(s.m_strFontFamily), u"';");
     css.line(u"   font-size: ", fontSize, u"px;");
     if (s.m_nBorderRadius != 0)
         css.line(u"   overflow: hidden;");

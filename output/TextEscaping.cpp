@@ -20,6 +20,7 @@ constexpr JavaScriptEscape kJavaScriptEscapes[] = {
     {u'\u2028', u"\\u2028"},
     {u'\u2029', u"\\u2029"},
     {u'<', u"\\x3C"},
+    {u'$', u"\\x24"},
 };
 
 std::u16string_view javaScriptReplacement(char16_t ch)
@@ -83,12 +84,35 @@ CString markBefore(const CString& value, std::u16string_view specials, char16_t 
 
 CString EscapePhpSingleQuoted(const CString& value)
 {
-    return markBefore(value, u"\\'", u'\\');
+    CString escaped = markBefore(value, u"\\'", u'\\');
+    escaped.Replace(u"$", u"$'.'");
+    return escaped;
 }
 
 CString EscapePhpDoubleQuoted(const CString& value)
 {
     return markBefore(value, u"\\\"$", u'\\');
+}
+
+CString EscapeCssString(const CString& value)
+{
+    CString escaped;
+    escaped.Preallocate(value.GetLength() + 8);
+    for (const char16_t ch : value.view()) {
+        switch (ch) {
+        case u'\\': escaped += u"\\\\"; break;
+        case u'\'': escaped += u"\\'"; break;
+        case u'"': escaped += u"\\\""; break;
+        // A hexadecimal escape ends at the blank after it, which CSS drops.
+        case u'\n': escaped += u"\\A "; break;
+        case u'\r': escaped += u"\\D "; break;
+        case u'\f': escaped += u"\\C "; break;
+        case u'<': escaped += u"\\3C "; break;
+        case u'$': escaped += u"\\24 "; break;
+        default: escaped += ch; break;
+        }
+    }
+    return escaped;
 }
 
 CString EscapeMySqlIdentifier(const CString& name)

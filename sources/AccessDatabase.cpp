@@ -13,6 +13,23 @@ namespace {
 
 constexpr const char16_t* kConnectFormat = u"DRIVER={Microsoft Access Driver (*.mdb)};DBQ=%s";
 
+// The file name goes into the connection string as it stands, since the driver knows no quoting
+// of its values. A name holding ';', '{' or '}' could end the DBQ value and add attributes of its
+// own (another DRIVER, which is a library the driver manager loads and runs), so such a name is
+// refused before anything is connected.
+bool fileNameFitsTheConnectString(LPCWSTR fileName)
+{
+    const CString name(fileName);
+    if (name.FindOneOf(u";{}") < 0)
+        return true;
+    CString text;
+    text.Format(u"The database file name '%s' holds ';', '{' or '}', which the Access driver cannot be "
+                u"given. Rename the file or its folder without these characters.",
+                name);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return false;
+}
+
 BOOL openDatabase(CDatabase& database, LPCWSTR fileName)
 {
     CString connect;
@@ -25,20 +42,44 @@ void showDatabaseError(const CDBException& error)
     AfxMessageBox(error.m_strError, MB_ICONEXCLAMATION);
 }
 
-// Column 0, the table's key, is left out: columns 1 to n - 1 each followed by ';', then every
-// trailing ';' removed.
-CString rowString(CRecordset& recordset)
+// Column 0, the table's key, is left out.
+AccessRow rowValues(CRecordset& recordset)
 {
-    CString row;
+    AccessRow row;
     const short count = recordset.GetODBCFieldCount();
-    for (short i = 1; i < count; ++i) {
-        CString value;
-        recordset.GetFieldValue(i, value);
-        row += value;
-        row += u';';
-    }
-    row.TrimRight(u';');
+    for (short i = 1; i < count; ++i)
+        recordset.GetFieldValue(i, row.emplace_back());
     return row;
+}
+
+// The values each followed by ';', then every trailing ';' removed.
+CString rowString(const AccessRow& row)
+{
+    CString text;
+    for (const CString& value : row) {
+        text += value;
+        text += u';';
+    }
+    text.TrimRight(u';');
+    return text;
+}
+
+// The index of the entry that stored names among names (see ListAccessTables); names is not empty.
+int storedTableIndex(const std::vector<CString>& names, const CString& stored)
+{
+    if (stored.IsEmpty())
+        return 0;
+    const int count = static_cast<int>(names.size());
+    for (int i = 0; i < count; ++i)
+        if (names[i] == stored)
+            return i;
+    for (int i = 0; i < count; ++i)
+        if (names[i].CompareNoCase(stored) == 0)
+            return i;
+    for (int i = 0; i < count; ++i)
+        if (names[i].Left(stored.GetLength()).CompareNoCase(stored) == 0)
+            return i;
+    return 0;
 }
 
 }  // namespace
@@ -50,9 +91,11 @@ CString QuoteTableName(const CString& table)
     return u'[' + quoted + u']';
 }
 
-int ReadAccessTable(LPCWSTR fileName, LPCWSTR table, CStringArray& rows)
+int ReadAccessRows(LPCWSTR fileName, LPCWSTR table, std::vector<AccessRow>& rows)
 {
     try {
+        if (!fileNameFitsTheConnectString(fileName))
+            return 0;
         CDatabase database;
         if (!openDatabase(database, fileName))
             return 0;
@@ -62,7 +105,7 @@ int ReadAccessTable(LPCWSTR fileName, LPCWSTR table, CStringArray& rows)
         if (recordset.Open(CRecordset::AFX_DB_USE_DEFAULT_TYPE, sql)) {
             if (!recordset.IsBOF()) {
                 while (!recordset.IsEOF()) {
-                    rows.Add(rowString(recordset));
+                    rows.push_back(rowValues(recordset));
                     recordset.MoveNext();
                 }
             }
@@ -78,12 +121,22 @@ int ReadAccessTable(LPCWSTR fileName, LPCWSTR table, CStringArray& rows)
     return 0;
 }
 
+int ReadAccessTable(LPCWSTR fileName, LPCWSTR table, CStringArray& rows)
+{
+    std::vector<AccessRow> values;
+    const int result = ReadAccessRows(fileName, table, values);
+    for (const AccessRow& row : values)
+        rows.Add(rowString(row));
+    return result;
+}
+
 void ListAccessTables(LPCWSTR fileName, CString& table, CTableList& list)
 {
     list.ResetContent();
-    if (!fileName || !*fileName || !FileExists(fileName))
+    if (!fileName || !*fileName || !FileExists(fileName) || !fileNameFitsTheConnectString(fileName))
         return;
 
+    std::vector<CString> names;
     try {
         CDatabase database;
         if (openDatabase(database, fileName)) {
@@ -91,7 +144,7 @@ void ListAccessTables(LPCWSTR fileName, CString& table, CTableList& list)
             tables.m_strTypeParam = u"'TABLE'";
             if (tables.Open() && !tables.IsBOF()) {
                 while (!tables.IsEOF()) {
-                    list.AddString(tables.m_strTableName);
+                    names.push_back(tables.m_strTableName);
                     tables.MoveNext();
                 }
             }
@@ -103,9 +156,10 @@ void ListAccessTables(LPCWSTR fileName, CString& table, CTableList& list)
     } catch (const std::exception&) {
     }
 
-    // The search starts after the first entry and wraps around, so the first entry is tried last.
-    if (list.SelectString(0, table) == CTableList::kNone)
-        list.SetCurSel(0);
+    for (const CString& name : names)
+        list.AddString(name);
+    if (!names.empty())
+        list.SetCurSel(storedTableIndex(names, table));
     CopySelectedTable(list, table);
 }
 

@@ -3,16 +3,26 @@
 
 #include "platform/base/CStringArray.h"
 
+#include <vector>
+
 class CTableList;
 
-// Appends one ';'-separated row string per row of table; 1 when the connection was opened, else 0.
-// A database error is shown to the author; the rows read before it stay in rows.
+// The text values of one row of a table, from its second column on (the first is its key).
+using AccessRow = std::vector<CString>;
+
+// Appends one row per row of table; 1 when the connection was opened, else 0. A database error
+// is shown to the author; the rows read before it stay in rows.
+int ReadAccessRows(LPCWSTR fileName, LPCWSTR table, std::vector<AccessRow>& rows);
+
+// The same rows as ';'-separated row strings, every trailing ';' removed. A value that holds ';'
+// cannot be told from two values here; the page is made from ReadAccessRows.
 int ReadAccessTable(LPCWSTR fileName, LPCWSTR table, CStringArray& rows);
 
-// Fills list with the tables of the database fileName and selects the entry that table names
-// (by prefix, else the first entry), which then becomes table. A missing file or a directory
-// leaves the list empty and table unchanged; a database error is shown to the author and the
-// selection is made from what the list holds.
+// Fills list with the tables of the database fileName and selects the entry that table names,
+// which then becomes table: the entry of exactly that name (in case, else in any case), else the
+// first whose name begins with it, else the first entry. A missing file or a directory leaves the
+// list empty and table unchanged; a database error is shown to the author and the selection is
+// made from what the list holds.
 void ListAccessTables(LPCWSTR fileName, CString& table, CTableList& list);
 
 // The table list's selection change: the selected entry's text becomes table; with nothing

@@ -2,106 +2,61 @@
 
 #include "platform/archive/CFile.h"
 #include "platform/base/Exceptions.h"
-#include "platform/system/CodePage.h"
+#include "sources/LineCollector.h"
+#include "sources/TextDecoders.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <stdexcept>
-#include <string_view>
+#include <exception>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-// The file's bytes, read in pieces so that files beyond the range of one read work too.
-std::vector<char> readAll(CFile& file, std::uint64_t length)
+// The file is read in pieces of this size, each decoded and cut into lines before the next is
+// read, so that neither the whole file nor its whole UTF-16 text is ever held.
+constexpr UINT kPiece = 64u << 10;
+
+enum class Encoding { Utf16Le, Utf8, Ansi };
+
+// Only a regular file is read: opening a named pipe would wait for a writer, and a device may
+// never end.
+bool isRegularFile(LPCWSTR fileName)
 {
-    std::vector<char> bytes(static_cast<std::size_t>(length));
-    constexpr std::uint64_t kPiece = 64u << 20;
-    std::uint64_t done = 0;
-    while (done < length) {
-        const UINT want = static_cast<UINT>(std::min(kPiece, length - done));
-        const UINT got = file.Read(bytes.data() + done, want);
-        done += got;
-        if (got < want)
-            break;  // the file became shorter while it was read
-    }
-    bytes.resize(static_cast<std::size_t>(done));
-    return bytes;
+    struct stat st {};
+    return fileName && ::stat(CString(fileName).ToUtf8().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::u16string_view untilFirstNul(std::u16string_view text)
+bool startsWith(const std::vector<char>& bytes, std::size_t count, const char* mark)
 {
-    return text.substr(0, std::min(text.find(u'\0'), text.size()));
+    const std::size_t length = std::strlen(mark);
+    return count >= length && std::memcmp(bytes.data(), mark, length) == 0;
 }
 
-// The file starts with the byte-order mark of UTF-16 little-endian.
-bool hasUtf16Mark(const std::vector<char>& bytes)
+// Whether the file, from its first byte up to its first zero byte or its end, is UTF-8 that holds
+// something besides ASCII. first holds the file's first count bytes; the check reads on only
+// while the bytes can still be UTF-8, and leaves the file's position where it found it.
+bool isNonAsciiUtf8(CFile& file, const std::vector<char>& first, std::size_t count)
 {
-    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-           static_cast<unsigned char>(bytes[1]) == 0xFE;
-}
-
-// UTF-16 little-endian from the first byte on, the byte-order mark included; an odd last byte
-// is dropped.
-CString decodeUtf16(const std::vector<char>& bytes)
-{
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    return CString(std::move(text));
-}
-
-// The ANSI code page up to the first zero byte; an unusable code page gives no text.
-CString decodeAnsi(const std::vector<char>& bytes)
-{
-    if (bytes.empty())
-        return {};
-    const void* zero = std::memchr(bytes.data(), '\0', bytes.size());
-    const std::size_t count = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())
-                                   : bytes.size();
-    try {
-        return AnsiToString(bytes.data(), count);
-    } catch (const std::runtime_error&) {
-        return {};
-    }
-}
-
-// The white space that CString::Trim removes; a CR counts as well, since every CR goes anyway.
-bool isBlank(char16_t ch)
-{
-    return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\v' || ch == u'\f';
-}
-
-// Every LF ends a line; each line loses its CRs and the white space at both ends, and only the
-// lines with something left are kept.
-void appendLines(std::u16string_view text, CStringArray& lines)
-{
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t lf = text.find(u'\n', start);
-        std::u16string_view raw = text.substr(start, lf == std::u16string_view::npos ? lf : lf - start);
-        while (!raw.empty() && isBlank(raw.front()))
-            raw.remove_prefix(1);
-        while (!raw.empty() && isBlank(raw.back()))
-            raw.remove_suffix(1);
-        if (!raw.empty()) {
-            std::u16string line;
-            line.reserve(raw.size());
-            // A CR inside the line joins its two sides; blanks that meet at such a join stay.
-            for (std::size_t from = 0; from < raw.size();) {
-                const std::size_t cr = std::min(raw.find(u'\r', from), raw.size());
-                line.append(raw.substr(from, cr - from));
-                from = cr + 1;
-            }
-            const int index = lines.GetSize();
-            lines.SetSize(index + 1);
-            lines.ElementAt(index) = CString(std::move(line));
+    CUtf8Validator validator;
+    const auto takeUntilZero = [&](const char* bytes, std::size_t n) {
+        const void* zero = std::memchr(bytes, '\0', n);
+        const std::size_t until = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : n;
+        return validator.Take(bytes, until) && !zero;
+    };
+    if (takeUntilZero(first.data(), count) && count == kPiece) {
+        const std::uint64_t position = file.GetPosition();
+        std::vector<char> more(kPiece);
+        for (;;) {
+            const UINT got = file.Read(more.data(), kPiece);
+            if (!takeUntilZero(more.data(), got) || got < kPiece)
+                break;
         }
-        if (lf == std::u16string_view::npos)
-            return;
-        start = lf + 1;
+        file.Seek(static_cast<std::int64_t>(position), CFile::begin);
     }
+    return validator.IsNonAsciiUtf8();
 }
 
 }  // namespace
@@ -109,18 +64,72 @@ void appendLines(std::u16string_view text, CStringArray& lines)
 int ReadCsvFile(LPCWSTR fileName, CStringArray& lines)
 {
     try {
+        if (!isRegularFile(fileName))
+            return 0;
         CFile file;
         if (!file.Open(fileName, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary))
             return 0;
-        const std::uint64_t length = file.GetLength();
-        CString text;
-        {
-            // The bytes go before the lines are made, so a large file is not held three times.
-            const std::vector<char> bytes = readAll(file, length);
-            file.Close();
-            text = hasUtf16Mark(bytes) ? decodeUtf16(bytes) : decodeAnsi(bytes);
+
+        std::vector<char> buffer(kPiece);
+        std::size_t size = file.Read(buffer.data(), kPiece);
+        bool last = size < kPiece;
+
+        // FF FE is UTF-16 LE, whose text keeps its mark; EF BB BF is UTF-8, whose mark is dropped.
+        // A file without a mark that is UTF-8 and holds more than ASCII is UTF-8 as well; every
+        // other file is in the ANSI code page.
+        Encoding encoding = Encoding::Ansi;
+        std::size_t start = 0;
+        if (startsWith(buffer, size, "\xFF\xFE")) {
+            encoding = Encoding::Utf16Le;
+        } else if (startsWith(buffer, size, "\xEF\xBB\xBF")) {
+            encoding = Encoding::Utf8;
+            start = 3;
+        } else if (isNonAsciiUtf8(file, buffer, size)) {
+            encoding = Encoding::Utf8;
         }
-        appendLines(untilFirstNul(text.view()), lines);
+        const std::unique_ptr<CTextDecoder> decoder = encoding == Encoding::Utf16Le ? MakeUtf16LeDecoder()
+                                                      : encoding == Encoding::Utf8  ? MakeUtf8Decoder()
+                                                                                    : MakeAnsiDecoder();
+        if (!decoder)
+            return 1;  // a code page that iconv does not know gives no text
+
+        CLineCollector collector(lines);
+        std::u16string text;
+        std::size_t examined = start;  // bytes before this were searched for the end of the text
+        for (;;) {
+            // The text ends at its first zero byte, or in UTF-16 at its first NUL character.
+            bool ended = false;
+            if (encoding != Encoding::Utf16Le) {
+                const void* zero = std::memchr(buffer.data() + examined, '\0', size - examined);
+                if (zero) {
+                    size = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data());
+                    ended = true;
+                }
+            }
+            text.clear();
+            const std::size_t used = decoder->Decode(buffer.data() + start, size - start, last || ended, text);
+            if (encoding == Encoding::Utf16Le) {
+                const std::size_t nul = text.find(u'\0');
+                if (nul != std::u16string::npos) {
+                    text.resize(nul);
+                    ended = true;
+                }
+            }
+            collector.Take(text);
+            if (last || ended)
+                break;
+
+            // Bytes that begin a character the next piece completes go in front of it.
+            const std::size_t kept = size - start - used;
+            std::memmove(buffer.data(), buffer.data() + start + used, kept);
+            buffer.resize(kept + kPiece);
+            const UINT got = file.Read(buffer.data() + kept, kPiece);
+            size = kept + got;
+            last = got < kPiece;
+            start = 0;
+            examined = kept;
+        }
+        collector.Finish();
         return 1;
     } catch (const CException&) {
     } catch (const std::exception&) {

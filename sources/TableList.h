@@ -14,9 +14,6 @@ public:
 
     virtual void ResetContent() = 0;
     virtual int AddString(LPCTSTR text) = 0;
-    // Selects the first entry after startAfter whose text begins with prefix (case ignored),
-    // wrapping around to the start; returns its index, or kNone with the selection unchanged.
-    virtual int SelectString(int startAfter, LPCTSTR prefix) = 0;
     virtual int SetCurSel(int index) = 0;
     virtual int GetCurSel() const = 0;
     virtual CString GetText(int index) const = 0;
@@ -29,11 +26,6 @@ public:
 
     void ResetContent() override { m_combo.ResetContent(); }
     int AddString(LPCTSTR text) override { return m_combo.AddString(text); }
-    int SelectString(int startAfter, LPCTSTR prefix) override
-    {
-        const int found = m_combo.SelectString(startAfter, prefix);
-        return found < 0 ? kNone : found;
-    }
     int SetCurSel(int index) override { return m_combo.SetCurSel(index); }
     int GetCurSel() const override
     {

@@ -137,18 +137,12 @@ void CDatabase::Close()
 
 // The Access driver here "connects" to an empty or foreign file and reports a missing one only on
 // stderr, so a file it would accept silently is refused with a readable error first. The check
-// applies only once the driver is registered: without it the driver manager's own error is the
-// one the author should see.
+// runs for every connection that names a database file, whatever name the driver is registered
+// under, and before the driver manager has loaded anything.
 void CDatabase::checkDatabaseFile() const
 {
-    const std::optional<CString> driver = attributeOf(m_strConnect, u"DRIVER");
     const std::optional<CString> path = attributeOf(m_strConnect, u"DBQ");
-    if (!driver || !path || driver->Find(u"*.mdb") < 0)
-        return;
-    bool registered = false;
-    for (const std::string& name : odbc::Drivers(m_henv))
-        registered = registered || CString::FromUtf8(name).CompareNoCase(*driver) == 0;
-    if (!registered)
+    if (!path)
         return;
 
     const std::string file = path->ToUtf8();
@@ -162,7 +156,10 @@ void CDatabase::checkDatabaseFile() const
     }
     if (S_ISDIR(st.st_mode))
         throwFileError(u"'%s' is a folder, not a database file.", *path);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a pipe would wait for its writer, and the driver would wait with it.
+    if (!S_ISREG(st.st_mode))
+        throwFileError(u"'%s' is a pipe, device or socket, not a database file.", *path);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throwFileError(u"Could not use '%s'; file already in use or permission denied.", *path);
     const bool jet = looksLikeJetDatabase(fd, st.st_size);

@@ -17,7 +17,8 @@ let mariadb;
 let php;
 let docroot;
 
-const database = { database: 'calendar', table: 'events', user: 'docket', password: 'docket-password' };
+// The password holds the host's element-id placeholder, which must reach PHP unchanged.
+const database = { database: 'calendar', table: 'events', user: 'docket', password: 'docket-$ID$-password' };
 
 before(async () => {
   docroot = makeTempDir();
@@ -61,6 +62,33 @@ for (const [name, file, settings, events] of sources) {
     assert.deepEqual(report.errors, []);
     assert.equal(await page.evaluate(() => window.__injected ?? null), null);
     assert.doesNotMatch(report.source, /php ran|Warning|Notice|Deprecated|Fatal/);
-    assert.doesNotMatch(report.source, new RegExp(database.password));
+    assert.ok(!report.source.includes(database.password), 'the page shows the password');
+  });
+}
+
+// The font family is a quoted string in the stylesheet of every page, one served through PHP too.
+for (const [name, family, shown] of [
+  ['an apostrophe', "Bob's Font", `"Bob's Font"`],
+  ['the end of the style block', "A';}</style><script>window.__injected = 'style';</script><style>", null],
+  ['a PHP tag', "<?php echo 'php' . ' ran'; ?>", null],
+  ['the placeholder', '$ID$', '"$ID$"'],
+]) {
+  test(`a font family with ${name} stays in its declaration`, async () => {
+    const file = `font-${Math.random().toString(36).slice(2)}.php`;
+    await writePage(path.join(docroot, file), { m_strFontFamily: family });
+    const { page, report } = await openPage(browser, `${php.url}/${file}`);
+    assert.equal(report.status, 200);
+    assert.deepEqual(report.errors, []);
+    assert.deepEqual(report.dialogs, []);
+    assert.equal(report.injected, null);
+    assert.doesNotMatch(report.source, /php ran/);
+    const style = await page.evaluate(() => {
+      const root = getComputedStyle(document.getElementById('docket1'));
+      return { family: root.fontFamily, size: root.fontSize, rows: document.querySelectorAll('#docket1 > .row').length };
+    });
+    // The whole stylesheet still applies: the declaration after the family and the rows.
+    assert.deepEqual({ size: style.size, rows: style.rows }, { size: '13px', rows: 3 });
+    if (shown) assert.equal(style.family, shown);
+    else assert.equal(style.family.replace(/^"|"$/g, '').replace(/\\"/g, '"'), family);
   });
 }

@@ -53,7 +53,7 @@ async function show(page) {
   return readRows(shown);
 }
 
-test('an Access project shows the rows of its table, split at semicolons', async () => {
+test('an Access project shows the rows of its table, each value in its own field', async () => {
   const { page, stderr } = publish('access', {
     m_nDataSource: 3, m_strFileName: eventsDatabase, m_strTable: 'Events', m_strSeparator: ',',
   });
@@ -63,7 +63,7 @@ test('an Access project shows the rows of its table, split at semicolons', async
   assert.match(stderr, /^brindle: warning: .*row 4: a value before the date holds ';'/m);
   const rows = await show(page);
   assert.deepEqual(rows.map((row) => row.title), [
-    'Spring fair', 'No link', 'Trailing separator', 'Rock', 'Café Zürich – 日本語', 'Long', 'Empty memo',
+    'Spring fair', 'No link', 'Trailing separator', 'Rock; paper', 'Café Zürich – 日本語', 'Long', 'Empty memo',
   ]);
   assert.deepEqual(
     (({ day, month, href, date, time, badgeColor, description }) => ({ day, month, href, date, time, badgeColor, description }))(rows[0]),
@@ -76,17 +76,19 @@ test('an Access project shows the rows of its table, split at semicolons', async
   assert.equal(rows[1].href, null);
   assert.equal(rows[1].description, '');
   assert.equal(rows[1].badgeColor, 'rgb(0, 255, 0)');
-  assert.equal(rows[2].description, 'Ends in a semicolon');
-  // The ';' inside the title moved everything after it by one field.
-  assert.equal(rows[3].date, ' Invalid Date');
+  // A value's own ';' stays in the value and moves no later field.
+  assert.equal(rows[2].description, 'Ends in a semicolon;');
+  assert.equal(rows[3].date, ' 6/3/2024');
+  assert.equal(rows[3].description, 'Split title');
   assert.equal(rows[5].description.length, 11200);
 });
 
-test('a table that cannot be read shows the error on stderr and publishes an empty list', async () => {
+test('a table that cannot be read is one warning on stderr and publishes an empty list', async () => {
   const { page, stderr } = publish('missing-table', {
     m_nDataSource: 3, m_strFileName: eventsDatabase, m_strTable: 'Nope',
   });
-  assert.match(stderr, /warning: Couldn't parse SQL/);
+  assert.match(stderr, /^brindle: warning: object 1: the table 'Nope' of the Access database .* cannot be read \(the driver says: Couldn't parse SQL\)/);
+  assert.equal(stderr.trim().split('\n').length, 1, stderr);
   assert.deepEqual(await show(page), []);
 });
 
@@ -104,4 +106,22 @@ test('a CSV project shows the lines of its file and publishes the file with the 
       { day: '2', title: 'Concert', time: ' 8:00 PM', badgeColor: 'rgb(108, 117, 125)', description: '' },
     ],
   );
+});
+
+test('a UTF-8 CSV file shows its characters, with or without its byte-order mark', async () => {
+  for (const [name, mark] of [['utf8-mark', '\uFEFF'], ['utf8', '']]) {
+    const csv = path.join(folder, `${name}.csv`);
+    // No-break spaces around a line, as spreadsheet exports write them, go like blanks.
+    writeFileSync(csv, `${mark}\u00A0Café;2024-06-01;10:00 AM\u00A0\r\nFête de la musique;2024-06-21;€ 5\r\n`, 'utf8');
+    const { page } = publish(name, { m_nDataSource: 0, m_strFileName: csv, m_strSeparator: ';' });
+    const rows = await show(page);
+    assert.deepEqual(
+      rows.map(({ day, title, time }) => ({ day, title, time })),
+      [
+        { day: '1', title: 'Café', time: ' 10:00 AM' },
+        { day: '21', title: 'Fête de la musique', time: ' € 5' },
+      ],
+      name,
+    );
+  }
 });

@@ -8,7 +8,7 @@ import { launchBrowser, openPage, readRows } from './harness/browser.mjs';
 import { expectedRow, plainEvents } from './harness/events.mjs';
 import { writePage } from './harness/pages.mjs';
 import { fillEventTable, toCsv, toJson } from './harness/sources.mjs';
-import { startAll, stopEverything } from './harness/processes.mjs';
+import { startAll, stopEverything, waitFor } from './harness/processes.mjs';
 import { makeTempDir, startMariaDb, startPhpServer } from './harness/servers.mjs';
 
 let browser;
@@ -69,7 +69,30 @@ describe('online CSV file', () => {
     assertCleanPage(report);
     assert.deepEqual(visible(rows), [
       { day: '6', title: 'SHORT', href: null, time: ' 8:00', description: '', badgeStyle: null },
-      { day: '7', title: 'caf\uFFFD', href: null, time: ' ', description: 'caf\uFFFD', badgeStyle: null },
+      { day: '7', title: 'caf\uFFFD', href: null, time: null, description: 'caf\uFFFD', badgeStyle: null },
+    ]);
+  });
+
+  // fgetcsv splits at one byte; any other character the author can type must give the rows too,
+  // inside quoted values as well.
+  for (const [name, separator] of [['a two-byte', '§'], ['a three-byte', '€'], ['a four-byte', '😀'], ['a tab', '\t']]) {
+    test(`splits the rows at ${name} separator`, async () => {
+      const file = `sep-${Buffer.from(separator).toString('hex')}.csv`;
+      const events = [...plainEvents, { ...plainEvents[1], title: `A${separator}B "quoted"`, description: `x${separator}${separator}y` }];
+      writeFileSync(path.join(docroot, file), toCsv(events, separator));
+      const { rows, report } = await show(`${file}.php`, { m_nDataSource: 1, m_strUrl: `${php.url}/${file}`, m_strSeparator: separator });
+      assertCleanPage(report);
+      assert.deepEqual(visible(rows), events.map(expectedRow));
+    });
+  }
+
+  test('reads quoted values as RFC 4180 has them: a backslash before a quote is a backslash', async () => {
+    writeFileSync(path.join(docroot, 'backslash.csv'), '"C:\\temp\\";2023-05-06;"say ""hi""";;;;;"end\\"\r\nNEXT;2023-05-07\r\n');
+    const { rows, report } = await show('backslash.php', { m_nDataSource: 1, m_strUrl: `${php.url}/backslash.csv`, m_strSeparator: ';' });
+    assertCleanPage(report);
+    assert.deepEqual(rows.map(({ title, time, description }) => ({ title, time, description })), [
+      { title: 'C:\\temp\\', time: ' say "hi"', description: 'end\\' },
+      { title: 'NEXT', time: null, description: '' },
     ]);
   });
 
@@ -100,6 +123,14 @@ describe('online JSON file', () => {
       { day: '7', title: 'caf\uFFFD' },
       { day: '8', title: 'PLAIN' },
     ]);
+  });
+
+  test('entries that are not objects are skipped and the others shown', async () => {
+    const [first, second] = JSON.parse(toJson(plainEvents));
+    writeFileSync(path.join(docroot, 'holes.json'), JSON.stringify([null, first, 1, 'text', [], true, second, null]));
+    const { rows, report } = await show('holes.php', { m_nDataSource: 4, m_strUrl: `${php.url}/holes.json` });
+    assertCleanPage(report);
+    assert.deepEqual(visible(rows), plainEvents.map(expectedRow));
   });
 
   for (const [name, content] of [
@@ -151,20 +182,29 @@ describe('MySQL table', () => {
     assert.deepEqual(visible(rows), [...plainEvents, emoji].map(expectedRow));
   });
 
+  // A failure must not cut the page: the list is empty, the rest of the page renders, and the
+  // server's message goes to the web server's error log only.
   for (const [name, overrides, message] of [
-    ['a wrong password', { m_strMySqlPassword: 'wrong-password' }, /^SQL QUERY ERROR: Access denied for user/],
-    ['a missing table', { m_strMySqlTable: 'no_such_table' }, /^SQL QUERY ERROR: Table '.*no_such_table' doesn't exist/],
-    ['a broken filter', { m_strMySqlFilter: 'no_such_column = 1' }, /^SQL QUERY ERROR: Unknown column 'no_such_column'/],
-    ['an unreachable server', { m_strMySqlServer: '127.0.0.2' }, /^SQL QUERY ERROR: /],
+    ['a wrong password', { m_strMySqlPassword: 'wrong-password' }, /SQL QUERY ERROR: Access denied for user/],
+    ['a missing table', { m_strMySqlTable: 'no_such_table' }, /SQL QUERY ERROR: Table '.*no_such_table' doesn't exist/],
+    ['a broken filter', { m_strMySqlFilter: 'no_such_column = 1' }, /SQL QUERY ERROR: Unknown column 'no_such_column'/],
+    ['an unreachable server', { m_strMySqlServer: '127.0.0.2' }, /SQL QUERY ERROR: /],
   ]) {
-    test(`${name} ends the page with the server's message only`, async () => {
-      const { report } = await show(`error-${Math.random().toString(36).slice(2)}.php`, mysql(overrides));
-      const tail = report.source.slice(report.source.indexOf('SQL QUERY ERROR: '));
-      assert.ok(report.source.includes('SQL QUERY ERROR: '), report.source.slice(-400));
-      assert.match(tail, message);
-      assert.doesNotMatch(report.source, /Stack trace|#0 |Fatal error|Uncaught/);
-      assert.ok(!report.source.includes(account.password), 'the page shows the password');
-      assert.ok(!report.source.includes('wrong-password'), 'the page shows the password');
+    test(`${name} shows the page with an empty list and logs the server's message`, async () => {
+      const file = `error-${Math.random().toString(36).slice(2)}.php`;
+      const logged = php.output().length;
+      await writePage(path.join(docroot, file), mysql(overrides));
+      const { page, report } = await openPage(browser, `${php.url}/${file}`);
+      assertCleanPage(report);
+      assert.deepEqual(await readRows(page), []);
+      assert.match(report.source, /<body>\r\n<div id="docket1"[^]*<\/body>\r\n<\/html>\r\n$/);
+      assert.match(report.source, /var events = \[\];/);
+      assert.doesNotMatch(report.source, /SQL QUERY ERROR|Stack trace|#0 |Fatal error|Uncaught/);
+      for (const secret of [account.password, 'wrong-password']) {
+        assert.ok(!report.source.includes(secret), 'the page shows the password');
+      }
+      await waitFor('the error log', () => message.test(php.output().slice(logged)), 5000);
+      assert.ok(!php.output().slice(logged).includes(account.password), 'the log shows the password');
     });
   }
 });

@@ -2,6 +2,7 @@
 
 #include "ProgramRun.h"
 
+#include "host/Crc32.h"
 #include "host/ExtensionRecord.h"
 #include "host/Project.h"
 #include "tests/support/FileBytes.h"
@@ -73,7 +74,9 @@ TEST_F(Command, EveryCommandHasHelpAndBadCommandLinesAreUsageErrors)
     for (const Case& c : {Case{{}}, Case{{"frobnicate"}}, Case{{"show"}}, Case{{"show", "a", "b"}},
                           Case{{"draw", "x.brx"}}, Case{{"publish", "x.brx"}}, Case{{"info", "--colour"}},
                           Case{{"draw", "x.brx", "-o", "x.png", "--size", "10by10"}},
-                          Case{{"breakpoint", "x.brx", "wide"}}, Case{{"--module"}}}) {
+                          Case{{"breakpoint", "x.brx", "wide"}}, Case{{"breakpoint", "x.brx", "99999999999"}},
+                          Case{{"draw", "x.brx", "-o", "x.jpg"}}, Case{{"info", "--bitmap", "x.bmp"}},
+                          Case{{"--module"}}}) {
         const ProgramRun run = RunBrindleProgram(c.args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(c.args) << run.err;
         EXPECT_EQ(run.err.rfind("brindle: ", 0), 0u) << run.err;
@@ -103,6 +106,16 @@ TEST_F(Command, NewProjectShowsTheDefaultsInRecordOrder)
     const ProgramRun again = RunBrindleProgram({"new", project});
     EXPECT_EQ(again.status, 1) << "an existing project is not replaced without --force";
     EXPECT_EQ(RunBrindleProgram({"new", project, "--force"}).status, 0);
+
+    // A folder is never a project to replace, with or without --force.
+    for (const bool force : {false, true}) {
+        std::vector<std::string> args = {"new", folder.string()};
+        if (force)
+            args.push_back("--force");
+        const ProgramRun run = RunBrindleProgram(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "brindle: " + folder.string() + ": is a folder; name the project file to create\n");
+    }
 }
 
 TEST_F(Command, SetChangesSettingsInEveryValueForm)
@@ -111,14 +124,16 @@ TEST_F(Command, SetChangesSettingsInEveryValueForm)
     const ProgramRun set = RunBrindleProgram(
         {"set", project, "m_nFontSize=-12", "m_crText=#1A2B3C", "m_crBorder=255", "m_strUrl=https://x.test/a?b=c",
          "m_strFontFamily=Séance", "m_arrEvents[1]=CHANGED|2024-05-01||||||", "m_arrEvents[3]=ADDED|2024-06-01||||||",
-         "m_mapBreakpointData[768]=14", "m_strMySqlPassword=s3cret"});
+         "m_mapBreakpointData[768]=14", "m_strMySqlPassword=s3cret", "m_crBackground=16777215",
+         "m_crBadgeText=#ffffff", "m_crStripedBackground=16777216"});
     ASSERT_EQ(set.status, 0) << set.err;
     const ProgramRun run = show();
     for (const char* line : {"m_nFontSize=-12", "m_crText=#1A2B3C", "m_crBorder=#FF0000",
                              "m_strUrl=https://x.test/a?b=c", "m_strFontFamily=Séance",
                              "m_arrEvents[0]=FIRST EVENT|", "m_arrEvents[1]=CHANGED|2024-05-01||||||",
                              "m_arrEvents[3]=ADDED|2024-06-01||||||", "m_mapBreakpointData[768]=14",
-                             "m_strMySqlPassword=********"})
+                             "m_strMySqlPassword=********", "m_crBackground=#FFFFFF\n", "m_crBadgeText=#FFFFFF\n",
+                             "m_crStripedBackground=16777216\n"})
         EXPECT_NE(run.out.find(std::string(line)), std::string::npos) << line << "\n" << run.out;
     EXPECT_EQ(run.out.find("s3cret"), std::string::npos) << "the password is never shown";
     // The stored colour is 0x00BBGGRR: #1A2B3C is 0x3C2B1A.
@@ -152,17 +167,77 @@ TEST_F(Command, ValuesOfTheWrongFormAreUsageErrorsAndChangeNothing)
 {
     makeProject();
     const std::string before = ReadFileBytes(project);
-    for (const char* assignment :
-         {"m_nFontSize=12px", "m_nFontSize=", "m_nFontSize=99999999999", "m_nFontSize=+3", "m_crText=#12345",
-          "m_crText=red", "m_crText=#GGGGGG", "m_crText=-1", "m_crText=4294967296", "m_arrEvents[4]=too far",
-          "m_arrEvents[x]=y", "m_arrEvents=not empty", "m_mapBreakpointData=x", "m_nNope=1", "no equals sign",
-          "m_nID[0]=1"}) {
+    struct Case {
+        const char* assignment;
+        const char* says;
+    };
+    for (const Case& c : {
+             Case{"m_nFontSize=12px", "is not a decimal integer"},
+             Case{"m_nFontSize=", "is not a decimal integer"},
+             Case{"m_nFontSize=99999999999", "is out of range (-2147483648 to 2147483647)"},
+             Case{"m_nFontSize=-2147483649", "is out of range"},
+             Case{"m_nFontSize=+3", "is not a decimal integer"},
+             Case{"m_crText=#12345", "is not a colour"},
+             Case{"m_crText=#12345G", "is not a colour"},
+             Case{"m_crText=red", "is not a colour"},
+             Case{"m_crText=#GGGGGG", "is not a colour"},
+             Case{"m_crText=-1", "is not a colour"},
+             Case{"m_crText=4294967296", "is out of range (0 to 4294967295)"},
+             Case{"m_nDataSource=6", "is not a data source"},
+             Case{"m_nDataSource=-1", "is not a data source"},
+             // A ninth field: a '|' inside a value, which the page would cut off.
+             Case{"m_arrEvents[0]=Rock|2024-01-01|||||x|A | B", "the event has 9 fields"},
+             Case{"m_arrEvents[3]=a|b|c|d|e|f|g|h|i|j", "the event has 10 fields"},
+             Case{"m_arrEvents[4]=too far", "an index may be at most that count"},
+             Case{"m_arrEvents[x]=y", "is not an event index"},
+             Case{"m_arrEvents=not empty", "is not empty"},
+             Case{"m_mapBreakpointData=x", "is not empty"},
+             Case{"m_nNope=1", "is not a setting"},
+             Case{"no equals sign", "is not of the form name=value"},
+             Case{"m_nID[0]=1", "is not a setting"}}) {
         // A valid assignment first: the command applies all or nothing.
-        const ProgramRun run = RunBrindleProgram({"set", project, "m_nPaddingX=3", assignment});
-        EXPECT_EQ(run.status, 2) << assignment;
+        const ProgramRun run = RunBrindleProgram({"set", project, "m_nPaddingX=3", c.assignment});
+        EXPECT_EQ(run.status, 2) << c.assignment;
         EXPECT_EQ(lines(run.err).size(), 2u) << run.err;  // the error and the hint to --help
-        EXPECT_EQ(ReadFileBytes(project), before) << assignment;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.assignment << ": " << run.err;
+        EXPECT_EQ(ReadFileBytes(project), before) << c.assignment;
     }
+}
+
+TEST_F(Command, SetWarnsAboutAValueThePageCannotShowWellAndStoresIt)
+{
+    makeProject();
+    struct Case {
+        const char* assignment;
+        bool warns;
+    };
+    for (const Case& c : {Case{"m_nDateColumnWidth=150", true}, Case{"m_nDateColumnWidth=-5", true},
+                          Case{"m_nDateColumnWidth=100", false}, Case{"m_nDateColumnWidth=0", false},
+                          Case{"m_arrEvents[0]=Eight|2024-01-01|||||x|fields", false}}) {
+        const ProgramRun run = RunBrindleProgram({"set", project, c.assignment});
+        EXPECT_EQ(run.status, 0) << c.assignment << ": " << run.err;
+        if (c.warns) {
+            EXPECT_EQ(run.err.rfind(std::string("brindle: warning: ") + c.assignment + ": ", 0), 0u) << run.err;
+            EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "") << c.assignment;
+        }
+        EXPECT_NE(show().out.find(std::string(c.assignment) + "\n"), std::string::npos) << c.assignment;
+    }
+}
+
+// The checksum that ends every project file is the CRC-32 of zip and PNG: files written before
+// stay readable, and files written now are the same bytes.
+TEST(ProjectChecksum, IsTheCrc32OfZipAndPng)
+{
+    struct Case {
+        std::string bytes;
+        std::uint32_t crc;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"a", 0xE8B7BE43u}, Case{"123456789", 0xCBF43926u},
+                          Case{"The quick brown fox jumps over the lazy dog", 0x414FA339u},
+                          Case{std::string(1 << 20, '\0'), 0xA738EA1Cu}})
+        EXPECT_EQ(Crc32(c.bytes.data(), c.bytes.size()), c.crc) << c.bytes.size() << " bytes";
 }
 
 TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
@@ -241,6 +316,108 @@ TEST_F(Command, SavingWritesANewFileAndRenamesItOverTheOldOne)
     EXPECT_EQ(left, (std::vector<std::string>{"old.brx", "project.brx"})) << "no temporary file is left";
 }
 
+TEST_F(Command, CommandsRunAtOnceOnOneProjectKeepEveryChange)
+{
+    makeProject();
+    // Eight programs that each change another part of the project, started together: a save
+    // that works on a copy read before another program's save would drop that program's change.
+    constexpr int kPrograms = 8;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::vector<std::string>> commands;
+        for (int i = 0; i < kPrograms; ++i) {
+            const std::string key = std::to_string(round * 100 + i);
+            if (i % 4 == 3)
+                commands.push_back({"breakpoint", project, key});
+            else
+                commands.push_back({"set", project, "m_mapBreakpointData[" + key + "]=" + key});
+        }
+        const std::vector<ProgramRun> runs = RunBrindleProgramsAtOnce(commands);
+        for (const ProgramRun& run : runs)
+            EXPECT_EQ(run.status, 0) << run.err;
+        const std::string shown = show().out;
+        for (int i = 0; i < kPrograms; ++i) {
+            if (i % 4 == 3)
+                continue;
+            const std::string key = std::to_string(round * 100 + i);
+            EXPECT_NE(shown.find("m_mapBreakpointData[" + key + "]=" + key + "\n"), std::string::npos)
+                << "round " << round << ": the change of program " << i << " was lost";
+        }
+    }
+}
+
+TEST_F(Command, SavingGoesThroughALinkHonoursTheWriteBitAndClearsStaleTemporaries)
+{
+    makeProject();
+    // Through a symbolic link: the link stays, the project it names changes.
+    const fs::path link = folder / "link.brx";
+    fs::create_symlink("project.brx", link);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"set", link.string(), "m_nFontSize=13"},
+          std::vector<std::string>{"breakpoint", link.string(), "600"},
+          std::vector<std::string>{"new", link.string(), "--force"}}) {
+        const ProgramRun run = RunBrindleProgram(command);
+        ASSERT_EQ(run.status, 0) << command[0] << ": " << run.err;
+        EXPECT_TRUE(fs::is_symlink(link)) << command[0];
+        if (command[0] == "set") {
+            EXPECT_NE(show().out.find("m_nFontSize=13\n"), std::string::npos);
+        }
+    }
+
+    // A temporary file left by a killed save of this project goes; those of other files and
+    // files of other names stay.
+    const std::vector<std::string> stale = {".project.brx.brindle-Ab12Cd", ".project.brx.brindle-zzzzzz"};
+    const std::vector<std::string> kept = {".other.brx.brindle-Ab12Cd", ".project.brx.brindle-notes.txt",
+                                           ".project.brx.Ab12Cd"};
+    for (const std::string& name : stale)
+        writeFile(folder / name, "half a project");
+    for (const std::string& name : kept)
+        writeFile(folder / name, "mine");
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nFontSize=14"}).status, 0);
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadFileBytes(folder / name), "mine") << name;
+
+    // A read-only project is not replaced, even for a user whom the system would let write it.
+    chmod(project.c_str(), 0444);
+    const std::string before = ReadFileBytes(project);
+    for (const std::string& named : {project, link.string()}) {
+        const ProgramRun run = RunBrindleProgram({"set", named, "m_nFontSize=15"});
+        EXPECT_EQ(run.status, 1) << named;
+        EXPECT_NE(run.err.find("project.brx: the file is read-only"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(project), before);
+    }
+    const ProgramRun replaced = RunBrindleProgram({"new", project, "--force"});
+    EXPECT_EQ(replaced.status, 1);
+    EXPECT_EQ(ReadFileBytes(project), before);
+    chmod(project.c_str(), 0600);
+}
+
+TEST_F(Command, WhatIsReadStopsAtWhatAProjectOrSiteTextCanBe)
+{
+    makeProject();
+    const std::string before = ReadFileBytes(project);
+    // A file that says it is too long is refused before it is read; a stream, once it passes the limit.
+    const fs::path huge = folder / "huge.brx";
+    writeFile(huge, "");
+    fs::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+    struct Case {
+        std::vector<std::string> command;
+        std::string says;
+    };
+    for (const Case& c : {Case{{"show", huge.string()}, huge.string() + ": larger than 1 GiB, more than a project file can be"},
+                          Case{{"set", huge.string(), "m_nFontSize=3"}, huge.string() + ": larger than 1 GiB"},
+                          Case{{"show", "/dev/zero"}, "/dev/zero: larger than 1 GiB, more than a project file can be"},
+                          Case{{"site", project, huge.string()}, "larger than 256 MiB, more than a site structure text can be"},
+                          Case{{"site", project, "/dev/zero"}, "/dev/zero: larger than 256 MiB"}}) {
+        const ProgramRun run = RunBrindleProgram(c.command);
+        EXPECT_EQ(run.status, 1) << c.command[0] << " " << c.command[1];
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes(project), before);
+}
+
 TEST_F(Command, SiteStoresTheStructureTextAndBreakpointAnnouncesTheBreakpoint)
 {
     makeProject();
@@ -312,10 +489,121 @@ TEST_F(Command, OnlineSourcesArePublishedAsPhpAndLocalFilesAreCopied)
             << named << ": the page holds the file's events";
     }
 
-    ASSERT_EQ(RunBrindleProgram({"set", project, "m_strFileName=missing.csv"}).status, 0);
-    const ProgramRun missing = RunBrindleProgram({"publish", project, "-o", (folder / "none").string()});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("missing.csv"), std::string::npos) << missing.err;
+    // A file inside the publish folder is its own copy.
+    const fs::path site = folder / "site";
+    fs::create_directories(site / "data");
+    writeFile(site / "data" / "inside.csv", "Inside;2024-03-01;;;;;;\r\n");
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_strFileName=site/data/inside.csv"}).status, 0);
+    const ProgramRun inside = RunBrindleProgram({"publish", project, "-o", site.string()});
+    ASSERT_EQ(inside.status, 0) << inside.err;
+    EXPECT_EQ(inside.err, "");
+    EXPECT_EQ(ReadFileBytes(site / "data" / "inside.csv"), "Inside;2024-03-01;;;;;;\r\n");
+    EXPECT_NE(ReadFileBytes(site / "index.html").find("title: 'Inside'"), std::string::npos);
+}
+
+// Every way a local source can fail gives the same: the page with an empty list, one warning that
+// names the object, the file or table and what to change, exit status 0, and none of the
+// database driver's own output.
+TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
+{
+    makeProject();
+    const fs::path odbc = folder / "odbc";
+    fs::create_directories(odbc / "none");
+    writeFile(odbc / "odbcinst.ini", "[Microsoft Access Driver (*.mdb)]\nDriver=" ACCESS_DRIVER_LIBRARY "\n");
+    writeFile(odbc / "odbc.ini", "");
+    writeFile(odbc / "none" / "odbcinst.ini", "");
+    writeFile(odbc / "none" / "odbc.ini", "");
+    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
+    writeFile(folder / "junk.mdb", "not a database\n");
+    ASSERT_EQ(mkfifo((folder / "fifo.csv").c_str(), 0600), 0);
+    const std::string events = FIXTURES_DIR "/events.mdb";
+    ASSERT_TRUE(fs::is_regular_file(events));
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        std::string says;
+        bool driverRegistered = true;
+    };
+    const Case cases[] = {
+        {"no CSV file", {"m_nDataSource=0", "m_strFileName="}, "no file is set for its CSV file"},
+        {"a missing CSV file", {"m_nDataSource=0", "m_strFileName=missing.csv"},
+         "the CSV file " + (folder / "missing.csv").string() + " does not exist"},
+        {"a pipe", {"m_nDataSource=0", "m_strFileName=fifo.csv"}, "fifo.csv is not a regular file"},
+        {"a folder", {"m_nDataSource=3", "m_strFileName=odbc"}, "odbc is not a regular file"},
+        {"no database", {"m_nDataSource=3", "m_strFileName=", "m_strTable=Events"},
+         "no file is set for its Access database"},
+        {"a missing database", {"m_nDataSource=3", "m_strFileName=gone.mdb", "m_strTable=Events"},
+         "the Access database " + (folder / "gone.mdb").string() + " does not exist"},
+        {"not a database", {"m_nDataSource=3", "m_strFileName=junk.mdb", "m_strTable=Events"},
+         "junk.mdb is not a database the driver can open"},
+        {"a misspelt table", {"m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Evnets"},
+         "the table 'Evnets' of the Access database " + events + " cannot be read"},
+        {"no table", {"m_nDataSource=3", "m_strFileName=" + events, "m_strTable="},
+         "no table of the Access database " + events + " is set"},
+        {"no driver", {"m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"},
+         "the ODBC driver \"Microsoft Access Driver (*.mdb)\" is not installed or not registered", false},
+    };
+    for (const Case& c : cases) {
+        setenv("ODBCSYSINI", (c.driverRegistered ? odbc : odbc / "none").c_str(), 1);
+        std::vector<std::string> set = {"set", project};
+        set.insert(set.end(), c.settings.begin(), c.settings.end());
+        ASSERT_EQ(RunBrindleProgram(set).status, 0) << c.what;
+        const fs::path out = folder / "out";
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(lines(run.err).size(), 1u) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("brindle: warning: object 1: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find("; the page lists no events ("), std::string::npos) << run.err;
+        const std::string page = ReadFileBytes(out / "index.html");
+        EXPECT_NE(page.find("</html>"), std::string::npos) << c.what;
+        EXPECT_EQ(page.find("title: '"), std::string::npos) << c.what << ": the list is empty";
+        EXPECT_FALSE(fs::exists(out / "data" / "missing.csv"));
+    }
+
+    // The same database and table, readable: the events and not a word.
+    setenv("ODBCSYSINI", odbc.c_str(), 1);
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"}).status, 0);
+    const ProgramRun good = RunBrindleProgram({"publish", project, "-o", (folder / "good").string()});
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.err, "");
+    EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
+    unsetenv("ODBCSYSINI");
+    unsetenv("ODBCINI");
+}
+
+TEST_F(Command, PublishingLeavesAPageThatItDidNotWriteAloneUnlessForced)
+{
+    makeProject();
+    struct Case {
+        const char* dataSource;
+        const char* authorsPage;
+        const char* written;
+    };
+    for (const Case& c : {Case{"1", "index.html", "index.php"}, Case{"5", "index.html", "index.html"},
+                          Case{"5", "index.php", "index.html"}, Case{"4", "index.php", "index.php"}}) {
+        const fs::path out = folder / (std::string("site-") + c.dataSource + "-" + c.authorsPage);
+        fs::create_directories(out);
+        writeFile(out / c.authorsPage, "<p>my own page</p>\n");
+        ASSERT_EQ(RunBrindleProgram({"set", project, std::string("m_nDataSource=") + c.dataSource}).status, 0);
+        const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string()});
+        EXPECT_EQ(refused.status, 1) << c.authorsPage;
+        EXPECT_EQ(refused.err, "brindle: " + (out / c.authorsPage).string() +
+                                   ": a page that brindle did not publish is in the way; move it, or publish "
+                                   "with --force to replace it\n");
+        EXPECT_EQ(ReadFileBytes(out / c.authorsPage), "<p>my own page</p>\n");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(out))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{c.authorsPage}) << "nothing else was written";
+
+        const ProgramRun forced = RunBrindleProgram({"publish", project, "-o", out.string(), "--force"});
+        ASSERT_EQ(forced.status, 0) << forced.err;
+        EXPECT_NE(ReadFileBytes(out / c.written).find("<!DOCTYPE html>"), std::string::npos);
+        EXPECT_EQ(fs::exists(out / c.authorsPage), std::string(c.authorsPage) == c.written);
+        EXPECT_EQ(ReadFileBytes(out / ".brindle-published"), std::string(c.written) + "\n");
+    }
 }
 
 TEST_F(Command, RepublishingAfterASourceChangeLeavesOnlyTheNewKindOfPage)

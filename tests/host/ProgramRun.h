@@ -12,3 +12,6 @@ struct ProgramRun {
 
 // Runs in workingFolder when one is given, else in the test's own working folder.
 ProgramRun RunBrindleProgram(const std::vector<std::string>& args, const std::string& workingFolder = {});
+
+// Starts every command line before waiting for the first, so the programs run at the same time.
+std::vector<ProgramRun> RunBrindleProgramsAtOnce(const std::vector<std::vector<std::string>>& commands);

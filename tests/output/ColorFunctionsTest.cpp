@@ -100,6 +100,28 @@ TEST(RgbToHsl, TakesTheRedFormulaOnATieWithRed)
     EXPECT_LT(rose.hue, 1.0);
 }
 
+TEST(RgbToHsl, TakesTheHueFormulaOfTheLargestChannel)
+{
+    // d is 0x80 / 255 in every case, so each formula's offset and difference show in the hue.
+    const struct {
+        COLORREF color;
+        double hue;
+    } cases[] = {
+        {RGB(0xC0, 0x80, 0x40), (0.5 + 0) * (1.0 / 6)},   // red largest: (g - b) / d
+        {RGB(0xC0, 0x40, 0x80), (-0.5 + 0) / 6 + 1},       // red largest, negative: wraps
+        {RGB(0x40, 0xC0, 0x80), (0.5 + 2) * (1.0 / 6)},   // green largest: (b - r) / d + 2
+        {RGB(0x80, 0xC0, 0x40), (-0.5 + 2) * (1.0 / 6)},
+        {RGB(0x40, 0x80, 0xC0), (-0.5 + 4) * (1.0 / 6)},  // blue largest: (r - g) / d + 4
+        {RGB(0x80, 0x40, 0xC0), (0.5 + 4) * (1.0 / 6)},
+        {RGB(0x40, 0xC0, 0xC0), (1.0 + 2) * (1.0 / 6)},   // green and blue tie: the green formula
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(RgbToHsl(c.color).hue, c.hue, 1e-12) << std::hex << c.color;
+    // Through the shade, as the stylesheet uses it: a green-led colour keeps its hue.
+    EXPECT_EQ(FormatColor(ShadeColor(ParseColor(u"#40C080"), kBorderShade)), u"#3EA773");
+    EXPECT_EQ(FormatColor(ShadeColor(ParseColor(u"#80C040"), kBorderShade)), u"#73A73E");
+}
+
 TEST(HslToRgb, TruncatesChannelsTowardZero)
 {
     // 0.5 lightness, no saturation: 127.5 truncates to 127.

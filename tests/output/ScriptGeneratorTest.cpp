@@ -106,26 +106,29 @@ TEST(GenerateEventsDeclaration, GivesWhatFieldByFieldExtractionAndEscapingGive)
             << c.list[0].ToUtf8();
 }
 
-TEST(GenerateHeaderHtml, WritesTheMonthNamesTrimmedAndSkipsEmptyOnes)
+TEST(GenerateHeaderHtml, WritesTheMonthNamesTrimmedAndEachAtItsPosition)
 {
     const struct {
         const char16_t* names;
         const char16_t* line;
     } cases[] = {
         {u"JAN, FEB ,MAR", u"   var monthNames = ['JAN','FEB','MAR'];\r\n"},
-        {u"JAN,,MAR", u"   var monthNames = ['JAN','MAR'];\r\n"},
+        // An empty name is a hole, so the later names keep their months.
+        {u"JAN,,MAR", u"   var monthNames = ['JAN',,'MAR'];\r\n"},
+        {u",, MAR", u"   var monthNames = [,,'MAR'];\r\n"},
+        {u"JAN,,", u"   var monthNames = ['JAN'];\r\n"},
         {u",FEB", u"   var monthNames = [,'FEB'];\r\n"},
         {u",", u"   var monthNames = [];\r\n"},
         {u" ", u"   var monthNames = [];\r\n"},
         {u"\tJAN\r\n,\nFEB ", u"   var monthNames = ['JAN','FEB'];\r\n"},
-        {u"J'AN,</FEB>", u"   var monthNames = ['J\\'AN','\\x3C/FEB>'];\r\n"},
+        {u"J'AN,</FEB>,$ID$", u"   var monthNames = ['J\\'AN','\\x3C/FEB>','\\x24ID\\x24'];\r\n"},
     };
     CBrindleExtension object;
     for (const auto& c : cases) {
         object.m_strMonthNames = c.names;
         const CString script = GenerateHeaderHtml(object);
         EXPECT_TRUE(contains(script, c.line)) << CString(c.names).ToUtf8();
-        EXPECT_TRUE(contains(script, u"      var month = monthNames[dateTime.getMonth()];\r\n"));
+        EXPECT_TRUE(contains(script, u"      var month = dated ? monthNames[dateTime.getMonth()] : '';\r\n"));
     }
 }
 
@@ -135,8 +138,8 @@ TEST(GenerateHeaderHtml, TakesTheMonthFromTheLocaleWithoutMonthNames)
     object.m_strMonthNames.Empty();
     const CString script = GenerateHeaderHtml(object);
     EXPECT_FALSE(contains(script, u"monthNames"));
-    EXPECT_TRUE(contains(script, u"      var month = dateTime.toLocaleString('default', { month: 'short' })"
-                                 u".toUpperCase();\r\n      var day = dateTime.getDate();\r\n"));
+    EXPECT_TRUE(contains(script, u"      var month = dated ? dateTime.toLocaleString('default', { month: 'short' })"
+                                 u".toUpperCase() : '';\r\n      var day = "));
 }
 
 TEST(GenerateHeaderHtml, PlacesEachSourceBetweenTheSameOpeningAndRendering)
@@ -163,8 +166,8 @@ TEST(GenerateHeaderHtml, PlacesEachSourceBetweenTheSameOpeningAndRendering)
         {kSourceCsvOnline, GenerateCsvLoader(object)},
         {kSourceMySqlOnline, GenerateMySqlLoader(object)},
         {kSourceJsonOnline, GenerateJsonLoader(object)},
-        {7, CString()},   // only a damaged project holds another value
-        {-1, CString()},
+        {7, emptyList},   // only a damaged project holds another value
+        {-1, emptyList},
     };
     for (const auto& c : cases) {
         object.m_nDataSource = c.source;

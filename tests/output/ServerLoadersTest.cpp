@@ -36,12 +36,16 @@ TEST(GenerateCsvLoader, PassesTheFirstCharacterOfTheSeparator)
         const char16_t* separator;
         const char16_t* call;
     } cases[] = {
-        {u"", u"fgetcsv($handle, 0, ';')"},
-        {u";", u"fgetcsv($handle, 0, ';')"},
-        {u"\t;", u"fgetcsv($handle, 0, '\t')"},
-        {u"||", u"fgetcsv($handle, 0, '|')"},
-        {u"'", u"fgetcsv($handle, 0, '\\'')"},
-        {u"\\", u"fgetcsv($handle, 0, '\\\\')"},
+        {u"", u"fgetcsv($handle, 0, ';', '\"', '')"},
+        {u";", u"fgetcsv($handle, 0, ';', '\"', '')"},
+        {u"\t;", u"fgetcsv($handle, 0, '\t', '\"', '')"},
+        {u"||", u"fgetcsv($handle, 0, '|', '\"', '')"},
+        {u"'", u"fgetcsv($handle, 0, '\\'', '\"', '')"},
+        {u"\\", u"fgetcsv($handle, 0, '\\\\', '\"', '')"},
+        {u"$", u"fgetcsv($handle, 0, '$'.'', '\"', '')"},
+        // fgetcsv splits at one byte only: a longer character is swapped for a free byte first.
+        {u"§", u"      $separator = '§';\r\n"},
+        {u"😀;", u"      $separator = '😀';\r\n"},
     };
     CBrindleExtension object;
     for (const auto& c : cases) {

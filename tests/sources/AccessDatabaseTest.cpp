@@ -8,6 +8,7 @@
 #include "platform/db/CRecordset.h"
 #include "sources/AccessDatabase.h"
 #include "sources/Tables.h"
+#include "tests/sources/FileNameInjection.h"
 #include "tests/sources/OdbcTestEnvironment.h"
 #include "tests/sources/TestTableList.h"
 
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -29,6 +31,16 @@ CString pathText(const std::filesystem::path& path)
 CString eventsDatabase()
 {
     return pathText(OdbcTestEnvironment::Fixtures() / "events.mdb");
+}
+
+// A named pipe in the scratch folder: opening it for reading waits for a writer.
+CString scratchPipe(const char* name)
+{
+    const std::filesystem::path path = OdbcTestEnvironment::Scratch() / name;
+    if (!std::filesystem::exists(path)) {
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+    return pathText(path);
 }
 
 std::vector<CString> rowsOf(LPCWSTR file, LPCWSTR table, int expectedResult = 1)
@@ -68,7 +80,7 @@ TEST(ReadAccessTable, BuildsOneRowStringPerRowFromTheSecondColumnOn)
     EXPECT_EQ(rows[1], u"No link;2024-04-01;9:00 AM;2024-04-01;;#00FF00");
     // All trailing ';' go, the description's own one included.
     EXPECT_EQ(rows[2], u"Trailing separator;2024-05-02;8:00 PM;;;;;Ends in a semicolon");
-    // A value holding ';' is not escaped: the later fields shift by one.
+    // In a row string a value's own ';' cannot be told from a separator; the page reads the values.
     EXPECT_EQ(rows[3], u"Rock; paper;2024-06-03;7:00 PM;;;;;Split title");
     EXPECT_EQ(rows[4], u"Café Zürich – 日本語;2024-07-04;12:00 PM;;;;;Ünïcödé text");
     // A memo longer than one read of the value arrives whole.
@@ -78,6 +90,23 @@ TEST(ReadAccessTable, BuildsOneRowStringPerRowFromTheSecondColumnOn)
     EXPECT_EQ(rows[5], u"Long;2024-08-05;;;;;;" + longDescription);
     // An empty memo is an empty value.
     EXPECT_EQ(rows[6], u"Empty memo;2024-09-06");
+    EXPECT_TRUE(boxes.m_texts.empty());
+}
+
+TEST(ReadAccessRows, EachValueStaysInItsOwnField)
+{
+    MessageBoxRecorder boxes;
+    std::vector<AccessRow> rows;
+    rows.push_back({u"kept"});
+    ASSERT_EQ(ReadAccessRows(eventsDatabase(), u"Events", rows), 1);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0], AccessRow{u"kept"});
+    // Every column after the key, empty and further ones included.
+    EXPECT_EQ(rows[2], (AccessRow{u"No link", u"2024-04-01", u"9:00 AM", u"2024-04-01", u"", u"#00FF00", u"", u"", u""}));
+    // A value's own ';' stays, inside the value and at its end.
+    EXPECT_EQ(rows[3][7], u"Ends in a semicolon;");
+    EXPECT_EQ(rows[4][0], u"Rock; paper");
+    EXPECT_EQ(rows[4][1], u"2024-06-03");
     EXPECT_TRUE(boxes.m_texts.empty());
 }
 
@@ -135,6 +164,7 @@ TEST(ReadAccessTable, ADatabaseErrorIsShownWithItsTextAndReadsNothing)
     const CString empty = scratchFile("empty.mdb", "");
     const CString cutAtPage = scratchFile("cut-page.mdb", fixtureBytes(8192));
     const CString cutInPage = scratchFile("cut.mdb", fixtureBytes(30000));
+    const CString pipe = scratchPipe("pipe.mdb");
     const Case cases[] = {
         {"missing file", missing, u"Events", u"Could not find file '" + missing + u"'."},
         {"directory", folder, u"Events", u"'" + folder + u"' is a folder, not a database file."},
@@ -143,6 +173,8 @@ TEST(ReadAccessTable, ADatabaseErrorIsShownWithItsTextAndReadsNothing)
         {"cut after two pages", cutAtPage, u"Events", u"Unrecognized database format '" + cutAtPage + u"'."},
         {"cut inside a page", cutInPage, u"Events", u"Unrecognized database format '" + cutInPage + u"'."},
         {"no such table", eventsDatabase(), u"Nope", u"Couldn't parse SQL"},
+        {"named pipe", pipe, u"Events", u"'" + pipe + u"' is a pipe, device or socket, not a database file."},
+        {"device", u"/dev/zero", u"Events", u"'/dev/zero' is a pipe, device or socket, not a database file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,19 +189,25 @@ TEST(ReadAccessTable, ADatabaseErrorIsShownWithItsTextAndReadsNothing)
     }
 }
 
+TEST(ReadAccessTable, AFileNameCannotAddConnectionAttributes)
+{
+    ExpectNoFileNameAddsConnectionAttributes();
+}
+
 TEST(ListAccessTables, ListsTheTablesOnlyAndSelectsTheStoredName)
 {
     struct Case {
         const char16_t* stored;
         const char16_t* selected;
     };
-    // The prefix search starts after the first entry and ignores case; no match selects the first.
+    // A name ignores case and may be the beginning of a name; no match and no name select the first.
     const Case cases[] = {
         {u"KeyOnly", u"KeyOnly"},
         {u"Events", u"Events"},
         {u"my", u"My Table"},
         {u"TYPED", u"Typed"},
         {u"Nope", u"Events"},
+        {u"", u"Events"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.stored).ToUtf8());
@@ -180,6 +218,36 @@ TEST(ListAccessTables, ListsTheTablesOnlyAndSelectsTheStoredName)
         ListAccessTables(eventsDatabase(), table, list);
         // No system table, no query.
         EXPECT_EQ(list.m_entries, (std::vector<CString>{u"Events", u"KeyOnly", u"My Table", u"Typed", u"Nothing"}));
+        EXPECT_EQ(table, c.selected);
+        EXPECT_EQ(list.GetText(list.GetCurSel()), c.selected);
+        EXPECT_TRUE(boxes.m_texts.empty());
+    }
+}
+
+TEST(ListAccessTables, AnExactNameWinsOverTheBeginningOfALongerOne)
+{
+    // The tables "Events" and "Events 2024", in this order.
+    const CString database = pathText(OdbcTestEnvironment::Fixtures() / "names.mdb");
+    struct Case {
+        const char16_t* stored;
+        const char16_t* selected;
+    };
+    const Case cases[] = {
+        {u"Events", u"Events"},
+        {u"events", u"Events"},
+        {u"Events 2024", u"Events 2024"},
+        {u"EVENTS 2024", u"Events 2024"},
+        {u"Events 2", u"Events 2024"},
+        {u"Event", u"Events"},
+        {u"", u"Events"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.stored).ToUtf8());
+        MessageBoxRecorder boxes;
+        TestTableList list;
+        CString table = c.stored;
+        ListAccessTables(database, table, list);
+        EXPECT_EQ(list.m_entries, (std::vector<CString>{u"Events", u"Events 2024"}));
         EXPECT_EQ(table, c.selected);
         EXPECT_EQ(list.GetText(list.GetCurSel()), c.selected);
         EXPECT_TRUE(boxes.m_texts.empty());
@@ -206,15 +274,28 @@ TEST(ListAccessTables, NoFileLeavesTheListEmptyWithoutAMessage)
 TEST(ListAccessTables, AFileThatIsNoDatabaseShowsTheErrorAndKeepsTheName)
 {
     const CString text = scratchFile("notes.mdb", "not a database");
-    MessageBoxRecorder boxes;
-    TestTableList list;
-    CString table = u"Events";
-    ListAccessTables(text, table, list);
-    EXPECT_TRUE(list.m_entries.empty());
-    EXPECT_EQ(list.GetCurSel(), CTableList::kNone);
-    EXPECT_EQ(table, u"Events");
-    ASSERT_EQ(boxes.m_texts.size(), 1u);
-    EXPECT_EQ(boxes.m_texts[0], u"Unrecognized database format '" + text + u"'.");
+    const CString pipe = scratchPipe("listed-pipe.mdb");
+    struct Case {
+        CString file;
+        CString message;
+    };
+    const Case cases[] = {
+        {text, u"Unrecognized database format '" + text + u"'."},
+        // A pipe is refused at once instead of waiting for a writer.
+        {pipe, u"'" + pipe + u"' is a pipe, device or socket, not a database file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.ToUtf8());
+        MessageBoxRecorder boxes;
+        TestTableList list;
+        CString table = u"Events";
+        ListAccessTables(c.file, table, list);
+        EXPECT_TRUE(list.m_entries.empty());
+        EXPECT_EQ(list.GetCurSel(), CTableList::kNone);
+        EXPECT_EQ(table, u"Events");
+        ASSERT_EQ(boxes.m_texts.size(), 1u);
+        EXPECT_EQ(boxes.m_texts[0], c.message);
+    }
 }
 
 TEST(CTables, HoldsTheCatalogToTheTypesAskedFor)
@@ -262,6 +343,24 @@ TEST(AccessEventsDeclaration, SplitsTheRowsAtSemicolonsWhateverTheSeparatorSetti
     EXPECT_GE(script.Find(GenerateEventsDeclaration(rows, u';')), 0) << script.ToUtf8();
     EXPECT_GE(script.Find(u"      date: '2025-01-10',\r\n"), 0);
     EXPECT_EQ(settings.GetAssetCount(), 0);
+    EXPECT_TRUE(boxes.m_texts.empty());
+}
+
+TEST(AccessEventsDeclaration, AValueHoldingASemicolonKeepsItsField)
+{
+    MessageBoxRecorder boxes;
+    CBrindleExtension settings;
+    settings.m_nDataSource = kSourceAccessLocal;
+    settings.m_strFileName = eventsDatabase();
+    settings.m_strTable = u"Events";
+    const CString script = settings.GetHeaderHtml();
+    EXPECT_GE(script.Find(u"   {\r\n      title: 'Rock; paper',\r\n      description: 'Split title',\r\n"
+                          u"      date: '2024-06-03',\r\n      starttime: '7:00 PM',\r\n"),
+              0)
+        << script.ToUtf8();
+    EXPECT_GE(script.Find(u"      description: 'Ends in a semicolon;',\r\n"), 0);
+    // The last object of the list ends without a comma.
+    EXPECT_GE(script.Find(u"      url: ''\r\n   }\r\n   ];\r\n"), 0);
     EXPECT_TRUE(boxes.m_texts.empty());
 }
 

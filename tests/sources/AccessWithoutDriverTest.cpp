@@ -1,11 +1,14 @@
 // The Access source on a machine where no Access driver is registered: the driver manager's
-// error reaches the author, and nothing is read or listed.
+// error reaches the author, and nothing is read or listed. The file is checked all the same.
 
 #include "sources/AccessDatabase.h"
+#include "tests/sources/FileNameInjection.h"
 #include "tests/sources/OdbcTestEnvironment.h"
 #include "tests/sources/TestTableList.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,4 +44,33 @@ TEST(AccessWithoutDriver, ListingShowsTheErrorAndLeavesTheListEmpty)
     EXPECT_EQ(table, u"Events");
     ASSERT_EQ(boxes.m_texts.size(), 1u);
     EXPECT_NE(boxes.m_texts[0].ToUtf8().find(kMissingDriver), std::string::npos) << boxes.m_texts[0].ToUtf8();
+}
+
+TEST(AccessWithoutDriver, TheFileIsCheckedBeforeTheDriverIsLookedFor)
+{
+    const std::filesystem::path scratch = OdbcTestEnvironment::Scratch();
+    const CString missing = CString::FromUtf8((scratch / "missing.mdb").string());
+    const CString pipe = CString::FromUtf8((scratch / "pipe.mdb").string());
+    ASSERT_EQ(::mkfifo(pipe.ToUtf8().c_str(), 0600), 0);
+    struct Case {
+        CString file;
+        CString message;
+    };
+    const Case cases[] = {
+        {missing, u"Could not find file '" + missing + u"'."},
+        {pipe, u"'" + pipe + u"' is a pipe, device or socket, not a database file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.ToUtf8());
+        MessageBoxRecorder boxes;
+        CStringArray rows;
+        EXPECT_EQ(ReadAccessTable(c.file, u"Events", rows), 0);
+        ASSERT_EQ(boxes.m_texts.size(), 1u);
+        EXPECT_EQ(boxes.m_texts[0].ToUtf8(), c.message.ToUtf8());
+    }
+}
+
+TEST(AccessWithoutDriver, AFileNameCannotAddConnectionAttributes)
+{
+    ExpectNoFileNameAddsConnectionAttributes();
 }

@@ -12,8 +12,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,6 +43,32 @@ std::string utf16le(std::u16string_view text, std::string lead = "\xFF\xFE")
     }
     return lead;
 }
+
+// Sets the ANSI code page for as long as it lives.
+class ScopedCodePage {
+public:
+    explicit ScopedCodePage(const char* name)
+    {
+        if (const char* before = std::getenv("DOCKET_ANSI_CODEPAGE"))
+            m_before = before;
+        if (name)
+            ::setenv("DOCKET_ANSI_CODEPAGE", name, 1);
+        else
+            ::unsetenv("DOCKET_ANSI_CODEPAGE");
+    }
+    ScopedCodePage(const ScopedCodePage&) = delete;
+    ScopedCodePage& operator=(const ScopedCodePage&) = delete;
+    ~ScopedCodePage()
+    {
+        if (m_before)
+            ::setenv("DOCKET_ANSI_CODEPAGE", m_before->c_str(), 1);
+        else
+            ::unsetenv("DOCKET_ANSI_CODEPAGE");
+    }
+
+private:
+    std::optional<std::string> m_before;
+};
 
 std::vector<CString> linesOf(const CStringArray& lines)
 {
@@ -68,7 +97,17 @@ TEST_F(CsvFileReaderTest, CutsTheTextIntoCleanNonEmptyLines)
         {"last line without a line end", "a\nb", {u"a", u"b"}},
         {"no header skipped, quotes kept", "title,date\n\"x\",'y'\n", {u"title,date", u"\"x\",'y'"}},
         {"ANSI code page", "caf\xE9 \x80\n", {u"café €"}},
-        {"UTF-8 is read as ANSI", "\xEF\xBB\xBF" "a\xC3\xA9\n", {u"ï»¿aÃ©"}},
+        {"no-break spaces around a line go", "\xA0 a;b\xA0\r\n\xA0\n a\xA0" "b \n", {u"a;b", u"a\u00A0b"}},
+        {"UTF-8 with its mark, which goes", "\xEF\xBB\xBF" "a\xC3\xA9\n", {u"aé"}},
+        {"UTF-8 without a mark", "Caf\xC3\xA9;1\n\xE2\x82\xAC 5\n\xF0\x9F\x8E\x89\n", {u"Café;1", u"€ 5", u"\U0001F389"}},
+        {"UTF-8 no-break spaces go too", "\xC2\xA0" "Caf\xC3\xA9\xC2\xA0\n", {u"Café"}},
+        {"UTF-8 up to the zero byte", "\xC3\xA9\n\0\xFF\n"s, {u"é"}},
+        {"UTF-8 mark, broken sequences", "\xEF\xBB\xBF" "a\xE2\x82z\xFF\xE0\x80\n", {u"a\uFFFDz\uFFFD\uFFFD\uFFFD"}},
+        {"ASCII only", "plain;text\n", {u"plain;text"}},
+        {"UTF-8 start, then a byte that is not", "Caf\xC3\xA9\nna\xEFve\n", {u"CafÃ©", u"naïve"}},
+        {"UTF-8 cut at the end", "Caf\xC3", {u"CafÃ"}},
+        {"an encoded surrogate is not UTF-8", "\xED\xA0\x80x\n", {u"í\u00A0€x"}},
+        {"an overlong form is not UTF-8", "\xC0\xAFx\n", {u"À¯x"}},
         {"zero byte in the middle", "a\nb\0c\nd\n"s, {u"a", u"b"}},
         {"zero byte first", "\0a\n"s, {}},
         {"one byte", "x", {u"x"}},
@@ -78,6 +117,7 @@ TEST_F(CsvFileReaderTest, CutsTheTextIntoCleanNonEmptyLines)
         {"UTF-16 LE ends at a NUL", utf16le(u"a\nb"s + u'\0' + u"c\n"), {u"\uFEFFa", u"b"}},
         {"UTF-16 BE is 8-bit text up to its first zero", utf16le(u"\u6100", "\xFE\xFF"), {u"þÿ"}},
         {"the mark alone", "\xFF\xFE", {u"\uFEFF"}},
+        {"UTF-16 LE no-break spaces", utf16le(u"\u00A0a\u00A0\n"), {u"\uFEFF\u00A0a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +156,24 @@ TEST_F(CsvFileReaderTest, AFileThatCannotBeOpenedGivesNothingAndZero)
     lines.Add(u"kept");
     EXPECT_EQ(ReadCsvFile(CString::FromUtf8((m_folder.path() / "missing.csv").string()), lines), 0);
     EXPECT_EQ(ReadCsvFile(CString::FromUtf8((m_folder.path() / "folder.csv").string()), lines), 0);
+    // Devices are no event files: one that never ends, one that is always empty.
+    EXPECT_EQ(ReadCsvFile(u"/dev/zero", lines), 0);
+    EXPECT_EQ(ReadCsvFile(u"/dev/null", lines), 0);
     EXPECT_EQ(linesOf(lines), Lines{u"kept"});
+
+    // A named pipe is refused at once; opening it would wait until something writes to it. Should
+    // the reader wait all the same, the test opens the writing end itself to end the wait.
+    const std::filesystem::path pipe = m_folder.path() / "pipe.csv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::future<int> read = std::async(std::launch::async, [&] {
+        CStringArray piped;
+        return ReadCsvFile(CString::FromUtf8(pipe.string()), piped);
+    });
+    if (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading a named pipe waits for a writer";
+        ::close(::open(pipe.c_str(), O_WRONLY | O_CLOEXEC));
+    }
+    EXPECT_EQ(read.get(), 0);
 
     // Another holder of the file, reading or writing, keeps the exclusive open from succeeding.
     for (const int lock : {LOCK_EX, LOCK_SH}) {
@@ -134,22 +191,83 @@ TEST_F(CsvFileReaderTest, AFileThatCannotBeOpenedGivesNothingAndZero)
 
 TEST_F(CsvFileReaderTest, TheAnsiCodePageCanBeChosen)
 {
-    const CString file = write("\xE1\xE2\xE3\n");
-    const char* before = std::getenv("DOCKET_ANSI_CODEPAGE");
-    const std::string saved = before ? before : "";
-    CStringArray greek;
-    ::setenv("DOCKET_ANSI_CODEPAGE", "ISO-8859-7", 1);
-    EXPECT_EQ(ReadCsvFile(file, greek), 1);
-    // A code page that iconv does not know converts nothing; the file itself was read.
-    CStringArray unknown;
-    ::setenv("DOCKET_ANSI_CODEPAGE", "NO-SUCH-CODEPAGE", 1);
-    EXPECT_EQ(ReadCsvFile(file, unknown), 1);
-    if (before)
-        ::setenv("DOCKET_ANSI_CODEPAGE", saved.c_str(), 1);
-    else
-        ::unsetenv("DOCKET_ANSI_CODEPAGE");
-    EXPECT_EQ(linesOf(greek), Lines{u"αβγ"});
-    EXPECT_TRUE(unknown.IsEmpty());
+    struct Case {
+        const char* codePage;
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"ISO-8859-7", "\xE1\xE2\xE3\n", {u"αβγ"}},
+        // A code page of more than one byte per character; a character cut off at the end.
+        {"SHIFT_JIS", "\x93\xFA\x96\x7B\n\x93\xFA\x96", {u"日本", u"日\uFFFD"}},
+        // One byte per character, but a letter and the vowel sign after it become one character;
+        // the letter that ends the file, held back for a sign that never comes, is not lost.
+        {"CP1255", "\xE9\xC4\n\xE9", {u"\uFB1D", u"\u05D9"}},
+        // A code page that iconv does not know converts nothing; the file itself was read.
+        {"NO-SUCH-CODEPAGE", "\xE1\xE2\xE3\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        const ScopedCodePage codePage(c.codePage);
+        CStringArray lines;
+        EXPECT_EQ(ReadCsvFile(write(c.bytes), lines), 1);
+        EXPECT_EQ(linesOf(lines), c.lines);
+    }
+}
+
+TEST_F(CsvFileReaderTest, LinesAndCharactersThatCrossThePiecesOfTheReadingArriveWhole)
+{
+    // Files of about 700 kB, much more than the reader takes at once. Each line is a number of
+    // bytes that shares no factor with a power of two, so wherever two pieces meet, they meet at
+    // every position of a line somewhere in the file.
+    struct Case {
+        const char* name;
+        const char* codePage;
+        std::string lead;
+        std::string line;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"UTF-8", nullptr, "", "\xF0\x9F\x98\x80\xC3\xA9\xE2\x82\xAC a\r\n", u"\U0001F600é€ a"},
+        {"UTF-8 with its mark", nullptr, "\xEF\xBB\xBF", "\xC3\xA9\xE2\x82\xAC\xC3\xA9 x\n", u"é€é x"},
+        {"UTF-16 LE", nullptr, "\xFF\xFE", utf16le(u"\U0001F600é€ ab\r\n", ""), u"\U0001F600é€ ab"},
+        {"Windows-1252", nullptr, "", "Caf\xE9 \x80 x\r\n", u"Café € x"},
+        {"Shift JIS", "SHIFT_JIS", "", "\x93\xFA\x96\x7B" "ab\n", u"日本ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedCodePage codePage(c.codePage);
+        std::string bytes = c.lead;
+        const std::size_t count = 700000 / c.line.size();
+        for (std::size_t i = 0; i < count; ++i)
+            bytes += c.line;
+        CStringArray lines;
+        ASSERT_EQ(ReadCsvFile(write(bytes), lines), 1);
+        ASSERT_EQ(lines.GetSize(), static_cast<int>(count));
+        // The UTF-16 file keeps its mark in the first line.
+        const std::u16string first = (c.lead == "\xFF\xFE" ? u"\uFEFF" : u"") + c.text;
+        EXPECT_EQ(lines[0], CString(first));
+        int wrong = 0;
+        for (int i = 1; i < lines.GetSize(); ++i)
+            wrong += lines[i] != CString(c.text);
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // A line longer than several pieces.
+    const std::string longLine(300000, 'x');
+    CStringArray lines;
+    ASSERT_EQ(ReadCsvFile(write(" " + longLine + "\r\n" + longLine), lines), 1);
+    EXPECT_EQ(linesOf(lines), (Lines{CString::FromUtf8(longLine), CString::FromUtf8(longLine)}));
+
+    // UTF-8 for longer than the first piece, then a byte that UTF-8 cannot hold: the whole file is
+    // in the ANSI code page.
+    std::string mixed;
+    while (mixed.size() < 300000)
+        mixed += "Caf\xC3\xA9\n";
+    lines.RemoveAll();
+    ASSERT_EQ(ReadCsvFile(write(mixed + "na\xEFve\n"), lines), 1);
+    EXPECT_EQ(lines[0], u"CafÃ©");
+    EXPECT_EQ(lines[lines.GetUpperBound()], u"naïve");
 }
 
 TEST_F(CsvFileReaderTest, TheScriptDeclaresOneEventPerLineSplitAtTheFirstSeparatorCharacter)

@@ -37,6 +37,8 @@ void OdbcTestEnvironment::SetUp()
 
     const char* fixtures = std::getenv("DOCKET_FIXTURES");
     ASSERT_TRUE(fixtures && std::filesystem::is_directory(fixtures)) << "DOCKET_FIXTURES names no folder";
+    ASSERT_TRUE(std::filesystem::is_regular_file(LoadMarkerLibrary()))
+        << "DOCKET_LOAD_MARKER_LIBRARY names no file";
 }
 
 void OdbcTestEnvironment::TearDown()
@@ -53,4 +55,10 @@ std::filesystem::path OdbcTestEnvironment::Fixtures()
 std::filesystem::path OdbcTestEnvironment::Scratch()
 {
     return scratchFolder();
+}
+
+std::filesystem::path OdbcTestEnvironment::LoadMarkerLibrary()
+{
+    const char* library = std::getenv("DOCKET_LOAD_MARKER_LIBRARY");
+    return library ? library : "";
 }

@@ -20,6 +20,9 @@ public:
     static std::filesystem::path Fixtures();
     // A fresh scratch folder of this program, removed at the end.
     static std::filesystem::path Scratch();
+    // A library that, once loaded, writes the file that DOCKET_LOAD_MARKER names
+    // (DOCKET_LOAD_MARKER_LIBRARY).
+    static std::filesystem::path LoadMarkerLibrary();
 
 private:
     bool m_registerDriver;

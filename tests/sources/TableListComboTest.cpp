@@ -51,7 +51,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TableListComboTest, FillsTheComboInCatalogOrderAndSelectsByPrefix)
+TEST_F(TableListComboTest, FillsTheComboInCatalogOrderAndSelectsTheStoredName)
 {
     MessageBoxRecorder boxes;
     m_combo.AddString(u"left over");
@@ -62,11 +62,14 @@ TEST_F(TableListComboTest, FillsTheComboInCatalogOrderAndSelectsByPrefix)
     EXPECT_EQ(m_combo.GetCurSel(), 2);
     EXPECT_EQ(table, u"My Table");
 
-    // The search begins after the first entry, so a name that only the first entry matches is
-    // found last, and a name that matches nothing selects the first entry.
+    // The first entry is found like any other; no name, or a name that matches nothing, selects it.
     table = u"Events";
     ListAccessTables(eventsDatabase(), table, list);
     EXPECT_EQ(m_combo.GetCurSel(), 0);
+    table = u"";
+    ListAccessTables(eventsDatabase(), table, list);
+    EXPECT_EQ(m_combo.GetCurSel(), 0);
+    EXPECT_EQ(table, u"Events");
     table = u"Nope";
     ListAccessTables(eventsDatabase(), table, list);
     EXPECT_EQ(m_combo.GetCurSel(), 0);

@@ -1,6 +1,6 @@
 #pragma once
-// A table list without a window, with the search and selection rules of a drop-down list that
-// does not sort, and a recorder of the message boxes shown meanwhile.
+// A table list without a window, with the selection rules of a drop-down list that does not sort,
+// and a recorder of the message boxes shown meanwhile.
 
 #include "platform/system/MessageBox.h"
 #include "sources/TableList.h"
@@ -18,17 +18,6 @@ public:
     {
         m_entries.emplace_back(text);
         return static_cast<int>(m_entries.size()) - 1;
-    }
-    int SelectString(int startAfter, LPCTSTR prefix) override
-    {
-        const int count = static_cast<int>(m_entries.size());
-        const CString wanted(prefix);
-        for (int step = 1; step <= count; ++step) {
-            const int i = ((startAfter < 0 ? -1 : startAfter) + step) % count;
-            if (m_entries[i].Left(wanted.GetLength()).CompareNoCase(wanted) == 0)
-                return m_selected = i;
-        }
-        return kNone;
     }
     int SetCurSel(int index) override
     {

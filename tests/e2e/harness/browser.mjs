@@ -59,10 +59,14 @@ export function readRows(page, elementId = pageElementId) {
       const node = row.querySelector(selector);
       return node ? node.textContent : null;
     };
+    // The date and the time item, found by their icons; an item that is not shown reads as null.
+    const item = (row, icon) => {
+      const node = row.querySelector(`.list-inline-item > .${icon}`);
+      return node ? node.parentNode.textContent : null;
+    };
     return [...root.querySelectorAll(':scope > .row.row-striped')].map((row) => {
       const badge = row.querySelector('.badge');
-      const link = row.querySelector('.title a');
-      const items = row.querySelectorAll('.list-inline-item');
+      const link = row.querySelector('.title > a');
       const col1 = row.querySelector('.col-1').getBoundingClientRect();
       const col2 = row.querySelector('.col-2').getBoundingClientRect();
       const style = getComputedStyle(row);
@@ -73,8 +77,8 @@ export function readRows(page, elementId = pageElementId) {
         month: text(row, '.month'),
         title: text(row, '.title'),
         href: link ? link.getAttribute('href') : null,
-        date: items[0] ? items[0].textContent : null,
-        time: items[1] ? items[1].textContent : null,
+        date: item(row, 'icon-calendar-o'),
+        time: item(row, 'icon-clock-o'),
         description: text(row, 'p'),
         background: style.backgroundColor,
         borderLeft: `${style.borderLeftWidth} ${style.borderLeftColor}`,
@@ -85,13 +89,19 @@ export function readRows(page, elementId = pageElementId) {
   }, elementId);
 }
 
-// Elements and event-handler attributes that only an injected value could have put into the list.
-export function countForeignElements(page, elementId = pageElementId) {
-  return page.evaluate((id) => {
+// Elements and attributes that only an injected value could have put into the list: elements
+// outside the page's own and the authors' formatting (and b where a test says so), event
+// handlers, style attributes other than the badge's colour, and addresses with a script scheme.
+export function countForeignElements(page, elementId = pageElementId, { formatting = false } = {}) {
+  return page.evaluate(({ id, formatting }) => {
+    const own = ['div', 'span', 'ul', 'li', 'p', 'a', ...(formatting ? ['b', 'strong', 'i', 'em', 'u', 'small', 'br'] : [])];
     const root = document.getElementById(id);
-    const foreign = root.querySelectorAll('img, script, iframe, svg, object, embed, style, b').length;
-    const handlers = [...root.querySelectorAll('*')]
-      .filter((node) => [...node.attributes].some((attribute) => attribute.name.startsWith('on'))).length;
-    return foreign + handlers;
-  }, elementId);
+    return [...root.querySelectorAll('*')].filter((node) => {
+      if (!own.includes(node.localName)) return true;
+      if ([...node.attributes].some((attribute) => attribute.name.startsWith('on'))) return true;
+      if (node.hasAttribute('style') && !(node.classList.contains('badge')
+        && /^background-color:(#[0-9a-f]{3}|#[0-9a-f]{6}|[a-z]+)$/i.test(node.getAttribute('style')))) return true;
+      return /^\s*(javascript|data|vbscript):/i.test(node.getAttribute('href') ?? '');
+    }).length;
+  }, { id: elementId, formatting });
 }

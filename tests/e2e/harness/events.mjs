@@ -20,20 +20,29 @@ export const hostileEvents = [
   { title: 'web link', url: "https://example.invalid/a?b=1&c='2'#\"x\"", date: '2023-03-08' },
   { title: 'relative link', url: 'page.html?x="><img src=x onerror=window.__injected=1>', date: '2023-03-09' },
   { title: 'mail link', url: 'mailto:someone@example.invalid', date: '2023-03-10' },
-  { title: 'colour', color: 'red" onmouseover="window.__injected=\'color\'" x="', date: '2023-03-11' },
-  { title: 'Ünïcödé 😀 ✓ <!-- <script>', description: 'é — “quotes” &amp; &lt;', date: '2023-03-12', color: '#FF0000' },
+  { title: 'colour', color: 'red" onmouseover="window.__injected=\'color\'" x="', styled: false, date: '2023-03-11' },
+  { title: 'Ünïcödé 😀 ✓ <!-- <script>', description: 'é — “quotes” &amp; &lt;', shows: { description: 'é — “quotes” & <' }, date: '2023-03-12', color: '#FF0000' },
+  { title: 'colour with declarations', color: 'red;position:fixed;inset:0', styled: false, date: '2023-03-13' },
+  { title: 'named colour', color: 'teal', date: '2023-03-14' },
+  { title: 'short colour', color: '#0f0', date: '2023-03-15' },
+  { title: 'phone link', url: 'tel:+1-555-0100', date: '2023-03-16' },
+  { title: 'placeholder $ID$ #$ID$', description: '$ID$', date: '2023-03-17', starttime: '$ID$', endtime: '$' },
 ].map((event) => ({ starttime: '', enddate: '', endtime: '', color: '', url: '', description: '', ...event }));
 
-// What a visitor sees of an event: the texts exactly, and the title linked to the address unless
-// the event says the address must not become a link.
+// What a visitor sees of an event: the texts exactly (or what the event says it shows), the title
+// linked to the address unless the event says the address must not become a link, the badge
+// coloured unless the event says its colour must not reach the style, and no clock item without
+// a time.
 export function expectedRow(event) {
   const linked = event.url !== '' && event.linked !== false;
+  const time = `${event.starttime}${event.endtime ? ` - ${event.endtime}` : ''}`;
   return {
     day: String(Number(event.date.slice(8))),
     title: event.title,
     href: linked ? event.url : null,
-    time: ` ${event.starttime}${event.endtime ? ` - ${event.endtime}` : ''}`,
+    time: time ? ` ${time}` : null,
     description: event.description,
-    badgeStyle: event.color ? `background-color:${event.color}` : null,
+    badgeStyle: event.color && event.styled !== false ? `background-color:${event.color}` : null,
+    ...event.shows,
   };
 }

@@ -3,7 +3,7 @@
    if (($handle = @fopen('http://127.0.0.1:8080/events.csv', 'r')) !== FALSE)
    {
       $fields = ['title', 'date', 'starttime', 'enddate', 'endtime', 'color', 'url', 'description'];
-      while (($row = fgetcsv($handle, 0, ',')) !== FALSE)
+      while (($row = fgetcsv($handle, 0, ',', '"', '')) !== FALSE)
       {
          $event = array();
          foreach ($fields as $i => $col)

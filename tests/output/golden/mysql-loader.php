@@ -3,9 +3,9 @@
    $mysql_database = 'calendar';
    $mysql_user = 'docket';
    $mysql_password = 's3cret';
-   mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);
    try
    {
+      mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);
       $db = mysqli_connect($mysql_host, $mysql_user, $mysql_password);
       mysqli_select_db($db, $mysql_database);
       mysqli_set_charset($db, 'utf8mb4');
@@ -26,9 +26,10 @@
       }
       mysqli_close($db);
    }
-   catch (mysqli_sql_exception $e)
+   catch (Throwable $e)
    {
-      die('SQL QUERY ERROR: ' . $e->getMessage());
+      error_log('SQL QUERY ERROR: ' . $e->getMessage());
+      $events = array();
    }
    $events_json = json_encode($events, JSON_UNESCAPED_SLASHES | JSON_HEX_TAG | JSON_HEX_AMP | JSON_HEX_APOS | JSON_HEX_QUOT | JSON_INVALID_UTF8_SUBSTITUTE);
 ?>
