@@ -243,8 +243,14 @@ int CheckProject(const CProject& project, const std::string& projectPath, bool j
 void WarnAboutProject(const CProject& project, const std::string& projectPath, std::ostream& err)
 {
     for (const ObjectFindings& object : checkAll(project, projectPath)) {
-        for (const Finding& finding : object.findings)
+        // Publishing names a local file or table that it cannot read itself, with what to change.
+        const bool local = object.dataSource == kLocalCsv || object.dataSource == kAccess;
+        for (const Finding& finding : object.findings) {
+            if (local && finding.place.kind == PlaceKind::Source && finding.field.empty() &&
+                finding.message.rfind("the source cannot be read", 0) == 0)
+                continue;
             err << "brindle: warning: " << findingLine(projectPath, object, finding) << "\n";
+        }
     }
 }
 

@@ -203,8 +203,11 @@ int ServeProject(const CExtensionLibrary& library, const CProject& project, cons
 {
     const HeldSignals signals;
     const ServeFolder folder;
-    const std::string page = PublishProject(library, project, projectPath, folder.Path().string());
     WarnAboutProject(project, projectPath, err);
+    const PublishResult published = PublishProject(library, project, projectPath, folder.Path().string());
+    for (const std::string& warning : published.warnings)
+        err << "brindle: warning: " << warning << "\n";
+    const std::string& page = published.page;
     const int listenPort = port && *port > 0 ? *port : freePort();
     if (accepts(listenPort))
         throw HostError("port " + std::to_string(listenPort) + " on 127.0.0.1 is in use");
