@@ -25,6 +25,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -286,16 +287,18 @@ int runPublish(const Arguments& args, std::ostream& out)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
     CProject project = openProject(path);
-    // What will not show as meant is reported first, while the project is at hand; it does not
-    // stop publishing.
+    // What will not show as meant is found while the project is at hand and reported once the page
+    // is written; it does not stop publishing.
+    std::ostringstream findings;
     onProject(path, [&] {
-        WarnAboutProject(project, path, *g_warnings);
+        WarnAboutProject(project, path, findings);
         return 0;
     });
     const PublishResult published =
         onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output, args.force); });
     for (const std::string& warning : published.warnings)
         warn(warning);
+    *g_warnings << findings.str();
     out << published.page << "\n";
     return 0;
 }

@@ -562,12 +562,14 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
         EXPECT_FALSE(fs::exists(out / "data" / "missing.csv"));
     }
 
-    // The same database and table, readable: the events and not a word.
+    // The same database and table, readable: the events and no word about the source; only the
+    // data checker's finding on the fixture's row 4, whose title holds ';'.
     setenv("ODBCSYSINI", odbc.c_str(), 1);
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"}).status, 0);
     const ProgramRun good = RunBrindleProgram({"publish", project, "-o", (folder / "good").string()});
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.err, "");
+    EXPECT_EQ(good.err, "brindle: warning: " + project + ": object 1 (MS Access Database (local)), row 4: a value before "
+                        "the date holds ';', which ends its field and shifts the later fields\n");
     EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
     unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
