@@ -103,7 +103,7 @@ public:
         if (m_reading.error)
             add({}, "", "", m_reading.error->find(kServerPathReason) != std::string::npos
                                 ? "the source cannot be checked from here: " + *m_reading.error
-                                : "the source cannot be read: " + *m_reading.error);
+                                : std::string(kUnreadableSourceFinding) + ": " + *m_reading.error);
         for (const std::string& column : m_reading.missingColumns)
             add({}, "", column, "the table has no column '" + column + "', so the page leaves that field empty");
         checkSeparator();

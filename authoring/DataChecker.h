@@ -6,6 +6,7 @@
 #include "authoring/SourceSettings.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Finding {
@@ -14,6 +15,9 @@ struct Finding {
     std::string value;  // the value as read
     std::string message;
 };
+
+// How the finding for a source that cannot be read begins.
+inline constexpr std::string_view kUnreadableSourceFinding = "the source cannot be read";
 
 // Reads the source as publishing reads it, then checks what it read.
 std::vector<Finding> CheckEventList(const SourceSettings& settings);

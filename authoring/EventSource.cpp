@@ -125,7 +125,14 @@ SourceReading readLocalCsv(const std::string& path, const std::string& separator
     }
     CStringArray lines;
     if (!ReadCsvFile(CString::FromUtf8(path), lines)) {
-        if (std::ifstream probe(path, std::ios::binary); !probe)
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (fs::is_directory(status))
+            reading.error = path + ": is a folder, not a file";
+        // Opening a named pipe to see why would wait for a writer.
+        else if (fs::exists(status) && !fs::is_regular_file(status))
+            reading.error = path + ": is not a regular file (a pipe or a device), so it is not read";
+        else if (std::ifstream probe(path, std::ios::binary); !probe)
             reading.error = path + ": " + std::strerror(errno);
         else
             reading.error = path + ": the file cannot be read (another program may hold a lock on it)";
@@ -193,7 +200,8 @@ SourceReading readAccess(const SourceSettings& settings)
     // The reader shows a database error to the author; here it becomes the reason. What the
     // driver writes straight to stderr besides says the same less clearly and is not shown.
     std::string shown;
-    CStringArray rows;
+    // Row by row as the page takes them: each value keeps its own field, up to its first NUL.
+    std::vector<AccessRow> rows;
     int opened = 0;
     {
         const QuietStandardError quiet;
@@ -201,7 +209,7 @@ SourceReading readAccess(const SourceSettings& settings)
             shown = CString(text).ToUtf8();
             return DefaultMessageBoxResult(type);
         });
-        opened = ReadAccessTable(CString::FromUtf8(path), CString::FromUtf8(settings.table), rows);
+        opened = ReadAccessRows(CString::FromUtf8(path), CString::FromUtf8(settings.table), rows);
         AfxSetMessageBoxHandler(std::move(previous));
     }
     for (char& c : shown)
@@ -212,9 +220,14 @@ SourceReading readAccess(const SourceSettings& settings)
         reading.error = shown;
     else if (!opened)
         reading.error = path + ": the database cannot be opened";
-    for (int i = 0; i < rows.GetSize(); ++i) {
-        const CString& row = rows.GetAt(i);
-        reading.events.push_back({{PlaceKind::Row, i + 1}, splitRecord(row, u';'), countFields(row.view(), u';'), {}, false});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const AccessRow& row = rows[i];
+        EventValues values;
+        for (std::size_t k = 0; k < values.size() && k < row.size(); ++k) {
+            const std::u16string_view value = row[k].view();
+            values[k] = CString(value.substr(0, value.find(u'\0'))).ToUtf8();
+        }
+        reading.events.push_back({{PlaceKind::Row, static_cast<int>(i) + 1}, values, static_cast<int>(row.size()), {}, false});
     }
     return reading;
 }
@@ -281,7 +294,7 @@ SourceReading readOnlineJson(const SourceSettings& settings)
     }
     SourceReading reading = ReadJsonEvents(fetched.body);
     if (reading.error)
-        reading.error = settings.url + ": " + *reading.error;
+        reading.error = settings.url.empty() ? *reading.error : settings.url + ": " + *reading.error;
     return reading;
 }
 

@@ -111,10 +111,36 @@ void BM_SerializeLoad(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
 }
 
+// Loading a record whose breakpoint map holds n pairs (a project edited at many breakpoints).
+void BM_SerializeLoadBreakpointPairs(benchmark::State& state)
+{
+    std::vector<BYTE> record;
+    {
+        CBrindleExtension source;
+        CString key;
+        for (std::int64_t i = 0; i < state.range(0); ++i) {
+            key.Format(u"%d", static_cast<int>(i));
+            source.m_mapBreakpointData.SetAt(key, u"12");
+        }
+        record = saved(source);
+    }
+    CMemFile file(record);
+    for (auto _ : state) {
+        CBrindleExtension target;
+        file.Seek(0, CFile::begin);
+        CArchive ar(&file, CArchive::load);
+        target.Serialize(ar);
+        benchmark::DoNotOptimize(target.m_mapBreakpointData.GetCount());
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_SerializeSave)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_SerializeSaveIntoExistingMemory)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_SerializeLoad)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_MemcpyOfTheRecordBytes)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-
+BENCHMARK(BM_SerializeLoadBreakpointPairs)->RangeMultiplier(8)->Range(1000, 320000)->ArgName("pairs")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -115,6 +115,24 @@ void elementTree(benchmark::State& state, const char* mode)
     setCounters(state, text);
 }
 
+// One tag with n attributes: the node's attribute map grows with them.
+void BM_SiteTagWithManyAttributes(benchmark::State& state)
+{
+    CString text(u"<site><page");
+    CString attribute;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        attribute.Format(u" a%d=\"%d\"", static_cast<int>(i), static_cast<int>(i));
+        text += attribute;
+    }
+    text += u"/></site>";
+    CSiteStructure site;
+    for (auto _ : state) {
+        site.Parse(text);
+        benchmark::DoNotOptimize(site.m_root.m_children.GetCount());
+    }
+    setCounters(state, text);
+}
+
 void BM_ElementTreeParse(benchmark::State& state) { elementTree(state, "again"); }
 void BM_ElementTreeParseFirst(benchmark::State& state) { elementTree(state, "first"); }
 
@@ -131,6 +149,12 @@ BENCHMARK(BM_SiteStructureParseFirst)
     ->RangeMultiplier(8)
     ->ArgName("chars")
     ->Range(16 << 10, 10 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SiteTagWithManyAttributes)
+    ->RangeMultiplier(8)
+    ->ArgName("attributes")
+    ->Range(1000, 200000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_ElementTreeParse)->Arg(10 << 20)->ArgName("chars")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

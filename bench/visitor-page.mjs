@@ -1,9 +1,11 @@
 // The visitor's page in Chromium: how long the page script takes to build the rows of 1 000 and
 // 10 000 internal events, with its safe-output helpers and without them (each helper replaced by
 // one that returns its value), side by side in the same browser. A third page runs the helpers
-// the way the script used to escape (six chained replaces per value), for comparison.
+// the way the script used to escape (six chained replaces per value), for comparison. At 10 000
+// events the same is measured for titles and descriptions with inline formatting, which the
+// script parses and rebuilds and the page without helpers hands to the browser as they are.
 //
-//   node bench/visitor-page.mjs [--benchmark_out=FILE] [--repetitions=N] [--profile]
+//   node bench/visitor-page.mjs [--benchmark_out=FILE] [--repetitions=N] [--filter=REGEX] [--profile]
 //
 // Run through tests/e2e/harness/run-isolated (the benchmark program bench_visitor_page does so);
 // DOCKET_PAGE_WRITER names the page writer. The figures are written as Google Benchmark JSON, so
@@ -30,6 +32,14 @@ const event = {
   title: 'SECOND EVENT', date: '2023-02-12', starttime: '2:30 PM', enddate: '2023-02-28', endtime: '4:00 PM',
   color: '#FF0000', url: 'https://example.invalid/events/second',
   description: 'Lorem ipsum dolsit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore et dolore magna aliqua.',
+};
+
+// The same event with inline formatting in its title and description, which the page script
+// parses and rebuilds; without the helpers the browser reads the same tags itself.
+const formattedEvent = {
+  ...event,
+  title: 'SECOND <b>EVENT</b>',
+  description: 'Lorem <i>ipsum</i> dolsit amet, consectetur &amp; adipiscing elit,<br>sed do <a href="https://example.invalid/more">eiusmod</a> tempor.',
 };
 
 // Each helper of the page script, by name, as the page without escaping has it.
@@ -64,18 +74,18 @@ function instrument(page) {
   return page.replace('<head>\r\n', `<head>\r\n${start}`).replace('</body>', `${done}</body>`);
 }
 
-async function writeVariants(folder, count) {
-  const published = path.join(folder, `published-${count}.html`);
-  await writePage(published, {}, Array.from({ length: count }, () => eventRecord(event)));
+async function writeVariants(folder, family, count, content, withChained) {
+  const published = path.join(folder, `${family}-published-${count}.html`);
+  await writePage(published, {}, Array.from({ length: count }, () => eventRecord(content)));
   const page = readFileSync(published, 'utf8');
   const variants = {
     escaped: instrument(page),
     plain: instrument(replaceHelpers(page, identity)),
-    chained: instrument(replaceHelpers(page, { ...identity, escapeHtml: chained, formatHtml: chained })),
   };
+  if (withChained) variants.chained = instrument(replaceHelpers(page, { ...identity, escapeHtml: chained, formatHtml: chained }));
   const files = {};
   for (const [name, text] of Object.entries(variants)) {
-    files[name] = path.join(folder, `${name}-${count}.html`);
+    files[name] = path.join(folder, `${family}-${name}-${count}.html`);
     writeFileSync(files[name], text);
   }
   return files;
@@ -127,8 +137,13 @@ try {
   const browser = await launchBrowser();
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, locale: 'en-US', timezoneId: 'UTC' });
   const folder = makeTempDir('docket-bench-');
-  for (const count of sizes) {
-    const files = await writeVariants(folder, count);
+  const cases = [
+    ...sizes.map((count) => ({ family: 'BM_VisitorPageScript', count, content: event, withChained: true })),
+    { family: 'BM_VisitorPageFormatting', count: 10000, content: formattedEvent, withChained: false },
+  ];
+  const only = new RegExp(options.filter ?? '');
+  for (const { family, count, content, withChained } of cases.filter((c) => only.test(`${c.family}/events:${c.count}`))) {
+    const files = await writeVariants(folder, family, count, content, withChained);
     // The pages without escaping build the same rows for these plain values.
     const check = {};
     for (const name of Object.keys(files)) check[name] = await scriptTime(context, files[name]);
@@ -137,9 +152,11 @@ try {
       assert.equal(check[name].html, check.escaped.html, `${name}-${count}: the rows differ from the escaped page's`);
     }
     // Warm-up, then the variants in turn, so that drift on a shared machine hits all alike.
-    const times = { escaped: [], plain: [], chained: [] };
+    const times = Object.fromEntries(Object.keys(files).map((name) => [name, []]));
     for (let i = 0; i < 3; ++i) for (const name of Object.keys(files)) await scriptTime(context, files[name]);
-    for (let i = 0; i < repetitions; ++i) {
+    // A small page loads fast and its figures scatter more, so it gets more rounds.
+    const rounds = repetitions * Math.max(1, Math.round(10000 / count / 3));
+    for (let i = 0; i < rounds; ++i) {
       for (const name of Object.keys(files)) times[name].push((await scriptTime(context, files[name])).ms);
     }
     // The ratio is the median of the ratios within each round, which drift on the machine
@@ -148,19 +165,19 @@ try {
       ['plain', 'without the escaping helpers'],
       ['escaped', 'with the escaping helpers'],
       ['chained', 'with the former six chained replaces per value'],
-    ]) {
+    ].filter(([name]) => files[name])) {
       const ms = median(times[name]);
       const ratio = name === 'plain' ? ''
         : `: ${median(times[name].map((t, i) => t / times.plain[i])).toFixed(3)}x the page without escaping`;
       benchmarks.push({
-        name: `BM_VisitorPageScript/${name}/events:${count}`, run_name: `BM_VisitorPageScript/${name}/events:${count}`,
-        run_type: 'iteration', repetitions: 1, iterations: repetitions, real_time: ms, cpu_time: ms, time_unit: 'ms',
-        label: `median of ${repetitions}, ${label}${ratio}`,
+        name: `${family}/${name}/events:${count}`, run_name: `${family}/${name}/events:${count}`,
+        run_type: 'iteration', repetitions: 1, iterations: rounds, real_time: ms, cpu_time: ms, time_unit: 'ms',
+        label: `median of ${rounds}, ${label}${ratio}`,
       });
-      console.log(`${count} events, ${name}: ${ms.toFixed(2)} ms${ratio}`);
+      console.log(`${family}, ${count} events, ${name}: ${ms.toFixed(2)} ms${ratio}`);
     }
     if (options.profile) {
-      for (const name of ['escaped', 'chained']) {
+      for (const name of ['escaped', 'chained'].filter((name) => files[name])) {
         console.log(`profile of the ${name} page, ${count} events (self time, ms):`);
         for (const [fn, ms] of await profile(context, files[name])) console.log(`  ${ms.toFixed(1).padStart(8)}  ${fn}`);
       }

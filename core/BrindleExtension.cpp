@@ -1,5 +1,6 @@
 #include "core/BrindleExtension.h"
 
+#include "editor/PropertySheetRunner.h"
 #include "output/ScriptGenerator.h"
 #include "output/StylesheetGenerator.h"
 
@@ -65,7 +66,7 @@ void CBrindleExtension::SetDefaults()
 
 int CBrindleExtension::GetVersion() { return 10; }
 
-void CBrindleExtension::Properties(HWND) {}
+void CBrindleExtension::Properties(HWND hParent) { RunPropertySheet(*this, hParent); }
 
 CString CBrindleExtension::GetHtml(LPCWSTR) { return u"<div id=\"$ID$\">\r\n</div>\r\n"; }
 

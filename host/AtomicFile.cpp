@@ -1,6 +1,7 @@
 #include "host/AtomicFile.h"
 
 #include "host/HostError.h"
+#include "platform/base/LargeBuffer.h"
 
 #include <cerrno>
 #include <cstring>
@@ -151,11 +152,13 @@ CFileBytes ReadDescriptor(int fd, const std::string& path, std::size_t limit, co
     CFileBytes bytes;
     std::size_t room = expected > 0 ? expected + 1 : 1 << 16;
     bytes.m_data.reset(new char[room]);
+    AdviseLargeBuffer(bytes.m_data.get(), room);
     std::size_t filled = 0;
     for (;;) {
         if (filled == room) {
             const std::size_t larger = std::min(room * 2, limit + 1);
             std::unique_ptr<char[]> grown(new char[larger]);
+            AdviseLargeBuffer(grown.get(), larger);
             std::memcpy(grown.get(), bytes.m_data.get(), filled);
             bytes.m_data = std::move(grown);
             room = larger;

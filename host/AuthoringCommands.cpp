@@ -6,6 +6,7 @@
 #include "authoring/EventSource.h"
 #include "host/AtomicFile.h"
 #include "host/HostError.h"
+#include "host/SourceWarnings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +58,11 @@ SourceSettings settingsOf(const ExtensionRecord& record, const CProject& project
     return settings;
 }
 
+bool readsLocalFile(int dataSource)
+{
+    return dataSource == 0 || dataSource == 3;
+}
+
 struct ObjectFindings {
     LONG id = 0;
     int dataSource = 0;
@@ -66,11 +72,15 @@ struct ObjectFindings {
 std::vector<ObjectFindings> checkAll(const CProject& project, const std::string& projectPath)
 {
     std::vector<ObjectFindings> all;
-    for (const PlacedObject& placed : project.m_objects) {
-        const ExtensionRecord record = ExtensionRecord::Decode(placed.record);
-        const SourceSettings settings = settingsOf(record, project, projectPath);
-        all.push_back({placed.id, settings.dataSource, CheckEventList(settings)});
-    }
+    // A database driver writes its own complaints straight to the standard error; the findings
+    // say what they mean.
+    CollectSourceMessages([&] {
+        for (const PlacedObject& placed : project.m_objects) {
+            const ExtensionRecord record = ExtensionRecord::Decode(placed.record);
+            const SourceSettings settings = settingsOf(record, project, projectPath);
+            all.push_back({placed.id, settings.dataSource, CheckEventList(settings)});
+        }
+    });
     return all;
 }
 
@@ -243,11 +253,10 @@ int CheckProject(const CProject& project, const std::string& projectPath, bool j
 void WarnAboutProject(const CProject& project, const std::string& projectPath, std::ostream& err)
 {
     for (const ObjectFindings& object : checkAll(project, projectPath)) {
-        // Publishing names a local file or table that it cannot read itself, with what to change.
-        const bool local = object.dataSource == kLocalCsv || object.dataSource == kAccess;
         for (const Finding& finding : object.findings) {
-            if (local && finding.place.kind == PlaceKind::Source && finding.field.empty() &&
-                finding.message.rfind("the source cannot be read", 0) == 0)
+            // Publishing warns about a local file or table it cannot read itself, with what to change.
+            if (readsLocalFile(object.dataSource) && finding.place.kind == PlaceKind::Source &&
+                finding.message.rfind(kUnreadableSourceFinding, 0) == 0)
                 continue;
             err << "brindle: warning: " << findingLine(projectPath, object, finding) << "\n";
         }

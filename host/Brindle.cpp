@@ -5,12 +5,15 @@
 #include "host/ExtensionLibrary.h"
 #include "host/ExtensionRecord.h"
 #include "host/HostError.h"
+#include "host/HostWindow.h"
 #include "host/ObjectRecord.h"
 #include "host/Project.h"
 #include "host/ProjectLock.h"
 #include "host/Publisher.h"
 #include "host/ServeCommand.h"
+#include "host/SourceWarnings.h"
 #include "platform/base/Exceptions.h"
+#include "platform/system/CWinApp.h"
 #include "platform/ui/CBitmap.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/Gdi.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -39,6 +43,12 @@ constexpr std::size_t kMaxSiteTextSize = std::size_t{256} << 20;
 
 constexpr int kDefaultDrawWidth = 200;
 constexpr int kDefaultDrawHeight = 100;
+
+// The host application's names: its profile and the modules' per-user settings live under them.
+constexpr LPCWSTR kApplicationName = u"Brindle";
+constexpr LPCWSTR kRegistryKey = u"Brindle";
+constexpr int kEditWindowWidth = 480;
+constexpr int kEditWindowHeight = 240;
 
 // The parsed command line of one command: positional arguments and the values of its options.
 struct Arguments {
@@ -287,18 +297,22 @@ int runPublish(const Arguments& args, std::ostream& out)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
     CProject project = openProject(path);
-    // What will not show as meant is found while the project is at hand and reported once the page
-    // is written; it does not stop publishing.
+    // What will not show as meant is reported first, while the project is at hand; it does not
+    // stop publishing.
+    // The checker reads a database as publishing does: the driver's own output and message boxes
+    // are kept off the terminal, and only the findings are printed.
     std::ostringstream findings;
-    onProject(path, [&] {
-        WarnAboutProject(project, path, findings);
-        return 0;
+    CollectSourceMessages([&] {
+        onProject(path, [&] {
+            WarnAboutProject(project, path, findings);
+            return 0;
+        });
     });
+    *g_warnings << findings.str();
     const PublishResult published =
         onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output, args.force); });
     for (const std::string& warning : published.warnings)
         warn(warning);
-    *g_warnings << findings.str();
     out << published.page << "\n";
     return 0;
 }
@@ -355,6 +369,43 @@ int runDraw(const Arguments& args, std::ostream&)
     return 0;
 }
 
+int runEdit(const Arguments& args, std::ostream&)
+{
+    requireCount(args, 1, "project file");
+    const std::string& path = args.positional[0];
+    CProject project = openProject(path);
+    PlacedObject& placed = firstObject(project, path);
+    auto object = onProject(path, [&] { return OpenObject(library(), project, placed); });
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        throw HostError("edit needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // What the object would store untouched: the file changes only when the sheet changed that.
+    const std::vector<BYTE> before = StoreObject(*object);
+
+    CWinApp application(kApplicationName);
+    application.SetRegistryKey(kRegistryKey);
+    CHostWindow window(*object);
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!window.Create(CString::FromUtf8(name + " - Brindle"), kEditWindowWidth, kEditWindowHeight))
+        throw HostError("cannot open the editing window");
+    application.m_pMainWnd = &window;
+    window.CenterWindow();
+    window.ShowWindow(SW_SHOW);
+    window.UpdateWindow();
+
+    object->Properties(window.GetSafeHwnd());
+
+    const std::vector<BYTE> after = StoreObject(*object);
+    if (after != before) {
+        placed.record = after;
+        project.Save(path);
+        window.Invalidate();
+        window.UpdateWindow();
+    }
+    application.m_pMainWnd = nullptr;
+    window.DestroyWindow();
+    return 0;
+}
+
 int runInfo(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 0, "");
@@ -396,7 +447,9 @@ int runImport(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 2, args.positional.empty() ? "project file" : "events file");
     const std::string& path = args.positional[0];
-    CProject project = openProject(path);
+    // Locked like set, so that an import beside another change loses neither.
+    ProjectChange change(path, /*checkFirst=*/false);
+    CProject& project = change.project();
     PlacedObject& placed = firstObject(project, path);
     ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
     const ImportRequest request{args.positional[1], args.flags.count("--replace") > 0, optionValue(args, "--from"),
@@ -405,8 +458,8 @@ int runImport(const Arguments& args, std::ostream& out)
     // As with set, the file holds what the module made of the new record.
     PlacedObject changed{placed.id, record.Encode()};
     auto object = OpenObject(library(), project, changed);
-    placed.record = StoreObject(*object);
-    project.Save(path);
+    placed.record = StoreObject(*object, changed.record.size() + 64);
+    change.Save();
     out << added << (added == 1 ? " event" : " events") << " imported\n";
     return 0;
 }
@@ -497,6 +550,12 @@ const std::vector<Command>& commands()
         {"draw", "brindle draw FILE -o PNG [--size WxH]",
          "Draws the first object's design-time placeholder into a PNG picture (default 200x100).\n",
          {"-o", "--size"}, runDraw},
+        {"edit", "brindle edit FILE",
+         "Opens a window that shows the project's first event list and its property sheet over it.\n"
+         "OK (or Return) saves the settings into FILE, replacing it in one step, and redraws the\n"
+         "object; Cancel, Escape or the sheet's close box leave FILE exactly as it was. The command\n"
+         "ends when the sheet closes. It needs a display (DISPLAY or WAYLAND_DISPLAY).\n",
+         {}, runEdit},
         {"info", "brindle info [--bitmap PNG]",
          "Prints the module's toolbar text, description and version.\n"
          "  --bitmap PNG   also writes the toolbar bitmap\n",

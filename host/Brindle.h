@@ -1,6 +1,6 @@
 #pragma once
 // The brindle program's commands: new, show, set, site, breakpoint, publish, check, import, export,
-// serve, draw and info.
+// serve, draw, edit and info.
 
 #include <iosfwd>
 #include <string>

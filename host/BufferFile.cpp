@@ -1,6 +1,13 @@
 #include "host/BufferFile.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/LargeBuffer.h"
+
+CBufferFile::CBufferFile(std::size_t reserve)
+{
+    m_data.reserve(reserve);
+    AdviseLargeBuffer(m_data.data(), m_data.capacity());
+}
 
 UINT CBufferFile::Read(void*, UINT)
 {

@@ -10,7 +10,7 @@
 class CBufferFile : public CFile {
 public:
     // reserve: the bytes expected, so that the buffer grows once.
-    explicit CBufferFile(std::size_t reserve = 0) { m_data.reserve(reserve); }
+    explicit CBufferFile(std::size_t reserve = 0);
 
     bool Open(const char16_t*, UINT, CFileException* = nullptr) override { return true; }
     void Close() override {}

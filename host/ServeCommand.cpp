@@ -203,10 +203,10 @@ int ServeProject(const CExtensionLibrary& library, const CProject& project, cons
 {
     const HeldSignals signals;
     const ServeFolder folder;
+    WarnAboutProject(project, projectPath, err);
     const PublishResult published = PublishProject(library, project, projectPath, folder.Path().string());
     for (const std::string& warning : published.warnings)
         err << "brindle: warning: " << warning << "\n";
-    WarnAboutProject(project, projectPath, err);
     const std::string& page = published.page;
     const int listenPort = port && *port > 0 ? *port : freePort();
     if (accepts(listenPort))

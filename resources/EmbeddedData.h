@@ -5,3 +5,9 @@
 
 extern const unsigned char kToolbarBitmap[];
 extern const std::size_t kToolbarBitmapSize;
+extern const unsigned char kSiteRootIcon[];
+extern const std::size_t kSiteRootIconSize;
+extern const unsigned char kPageIcon[];
+extern const std::size_t kPageIconSize;
+extern const unsigned char kFolderIcon[];
+extern const std::size_t kFolderIconSize;

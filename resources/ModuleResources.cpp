@@ -14,6 +14,9 @@ const std::array kResources = {
     ResourceEntry{RT_DIALOG, IDD_EVENT, &kEventTemplate, sizeof(DialogTemplate)},
     ResourceEntry{RT_DIALOG, IDD_STYLE, &kStyleTemplate, sizeof(DialogTemplate)},
     ResourceEntry{RT_DIALOG, IDD_SELECT_PAGE, &kSelectPageTemplate, sizeof(DialogTemplate)},
+    ResourceEntry{RT_GROUP_ICON, IDI_SITE_ROOT, kSiteRootIcon, kSiteRootIconSize},
+    ResourceEntry{RT_GROUP_ICON, IDI_PAGE, kPageIcon, kPageIconSize},
+    ResourceEntry{RT_GROUP_ICON, IDI_FOLDER, kFolderIcon, kFolderIconSize},
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <utility>
 
 namespace {
-// Up to this many pairs the groups of the nominal table are short enough to search.
+// Up to this many pairs the list is short enough to walk for a lookup or an insertion.
 constexpr int kSmallMap = 32;
 constexpr int kFirstIndexBits = 6;
 }
@@ -26,7 +26,9 @@ void CMapStringToString::InitHashTable(UINT size)
 {
     if (m_count == 0 && size > 0) {
         m_nHashTableSize = size;
-        m_order.clear();
+        m_groupHeads.clear();
+        m_index.clear();
+        m_tableMade = false;
     }
 }
 
@@ -38,10 +40,8 @@ std::size_t CMapStringToString::indexSlot(UINT hash) const
 
 CMapStringToString::Assoc* CMapStringToString::find(const char16_t* key, UINT hash) const
 {
-    if (m_order.empty())
-        return nullptr;
     if (m_index.empty()) {
-        for (Assoc* a = m_order[hash % m_order.size()]; a; a = a->orderNext) {
+        for (Assoc* a = m_head; a; a = a->next) {
             if (a->hash == hash && a->key == key)
                 return a;
         }
@@ -59,12 +59,15 @@ void CMapStringToString::growIndex()
     const int bits = m_index.empty() ? kFirstIndexBits : 33 - m_indexShift;
     m_index.assign(std::size_t{1} << bits, nullptr);
     m_indexShift = 32 - bits;
-    for (Assoc* head : m_order) {
-        for (Assoc* a = head; a; a = a->orderNext) {
-            Assoc*& slot = m_index[indexSlot(a->hash)];
-            a->chainNext = slot;
-            slot = a;
-        }
+    if (m_groupHeads.empty())
+        m_groupHeads.assign(m_nHashTableSize, nullptr);
+    for (Assoc* a = m_head; a; a = a->next) {
+        Assoc*& slot = m_index[indexSlot(a->hash)];
+        a->chainNext = slot;
+        slot = a;
+        Assoc*& first = m_groupHeads[groupOf(a)];
+        if (!first)
+            first = a;
     }
 }
 
@@ -77,29 +80,44 @@ bool CMapStringToString::Lookup(const char16_t* key, CString& value) const
     return true;
 }
 
+void CMapStringToString::insertBefore(Assoc* a, Assoc* before)
+{
+    a->next = before;
+    a->prev = before ? before->prev : m_tail;
+    (a->prev ? a->prev->next : m_head) = a;
+    (before ? before->prev : m_tail) = a;
+}
+
 CString& CMapStringToString::operator[](const char16_t* key)
 {
     const UINT hash = HashKey(key);
     if (Assoc* a = find(key, hash))
         return a->value;
-    if (m_order.empty())
-        m_order.assign(m_nHashTableSize, nullptr);
+    m_tableMade = true;
+
     auto owned = std::make_unique<Assoc>();
     owned->key = key;
     owned->hash = hash;
     Assoc* a = owned.release();
-    if (!m_index.empty()) {
+    const UINT group = groupOf(a);
+    // A new pair goes first in its group: before the group's first pair, or before the first
+    // pair of a later group, or at the end.
+    Assoc* before = nullptr;
+    if (m_groupHeads.empty()) {
+        before = m_head;
+        while (before && groupOf(before) < group)
+            before = before->next;
+    } else {
+        for (UINT g = group; !before && g < m_nHashTableSize; ++g)
+            before = m_groupHeads[g];
+        m_groupHeads[group] = a;
         Assoc*& slot = m_index[indexSlot(hash)];
         a->chainNext = slot;
         slot = a;
     }
-    Assoc*& head = m_order[hash % m_order.size()];
-    a->orderNext = head;
-    if (head)
-        head->orderPrev = a;
-    head = a;
+    insertBefore(a, before);
     ++m_count;
-    // The index is made once the map outgrows searching its groups, and doubles as it fills.
+    // The index is made once the map outgrows walking its list, and doubles as it fills.
     const std::size_t room = m_index.empty() ? kSmallMap : m_index.size();
     if (static_cast<std::size_t>(m_count) > room)
         growIndex();
@@ -109,14 +127,15 @@ CString& CMapStringToString::operator[](const char16_t* key)
 void CMapStringToString::SetAt(const char16_t* key, const CString& value) { (*this)[key] = value; }
 void CMapStringToString::SetAt(const char16_t* key, CString&& value) { (*this)[key] = std::move(value); }
 
-void CMapStringToString::unlinkFromOrder(Assoc* a)
+void CMapStringToString::unlink(Assoc* a)
 {
-    if (a->orderPrev)
-        a->orderPrev->orderNext = a->orderNext;
-    else
-        m_order[a->hash % m_order.size()] = a->orderNext;
-    if (a->orderNext)
-        a->orderNext->orderPrev = a->orderPrev;
+    if (!m_groupHeads.empty()) {
+        Assoc*& first = m_groupHeads[groupOf(a)];
+        if (first == a)
+            first = a->next && groupOf(a->next) == groupOf(a) ? a->next : nullptr;
+    }
+    (a->prev ? a->prev->next : m_head) = a->next;
+    (a->next ? a->next->prev : m_tail) = a->prev;
 }
 
 bool CMapStringToString::RemoveKey(const char16_t* key)
@@ -131,7 +150,7 @@ bool CMapStringToString::RemoveKey(const char16_t* key)
             link = &(*link)->chainNext;
         *link = a->chainNext;
     }
-    unlinkFromOrder(a);
+    unlink(a);
     delete a;
     --m_count;
     return true;
@@ -139,27 +158,21 @@ bool CMapStringToString::RemoveKey(const char16_t* key)
 
 void CMapStringToString::RemoveAll()
 {
-    for (Assoc* head : m_order) {
-        while (head) {
-            Assoc* next = head->orderNext;
-            delete head;
-            head = next;
-        }
+    for (Assoc* a = m_head; a;) {
+        Assoc* next = a->next;
+        delete a;
+        a = next;
     }
-    m_order.clear();
+    m_head = nullptr;
+    m_tail = nullptr;
+    m_groupHeads.clear();
     m_index.clear();
     m_indexShift = 0;
     m_count = 0;
+    m_tableMade = false;
 }
 
-POSITION CMapStringToString::GetStartPosition() const
-{
-    for (Assoc* head : m_order) {
-        if (head)
-            return reinterpret_cast<POSITION>(head);
-    }
-    return nullptr;
-}
+POSITION CMapStringToString::GetStartPosition() const { return reinterpret_cast<POSITION>(m_head); }
 
 void CMapStringToString::GetNextAssoc(POSITION& pos, CString& key, CString& value) const
 {
@@ -168,20 +181,15 @@ void CMapStringToString::GetNextAssoc(POSITION& pos, CString& key, CString& valu
     const Assoc* a = reinterpret_cast<const Assoc*>(pos);
     key = a->key;
     value = a->value;
-    const Assoc* next = a->orderNext;
-    for (std::size_t b = a->hash % m_order.size() + 1; !next && b < m_order.size(); ++b)
-        next = m_order[b];
-    pos = reinterpret_cast<POSITION>(const_cast<Assoc*>(next));
+    pos = reinterpret_cast<POSITION>(a->next);
 }
 
 void CMapStringToString::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint64_t>(m_count));
-        for (const Assoc* head : m_order) {
-            for (const Assoc* a = head; a; a = a->orderNext)
-                ar << a->key << a->value;
-        }
+        for (const Assoc* a = m_head; a; a = a->next)
+            ar << a->key << a->value;
         return;
     }
     const std::uint64_t count = ar.ReadCount();
@@ -189,6 +197,6 @@ void CMapStringToString::Serialize(CArchive& ar)
         CString key;
         CString value;
         ar >> key >> value;
-        SetAt(key, value);
+        SetAt(key, std::move(value));
     }
 }

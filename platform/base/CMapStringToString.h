@@ -27,7 +27,7 @@ public:
     bool IsEmpty() const { return m_count == 0; }
     int GetBlockSize() const { return m_nBlockSize; }
     // The nominal table size that orders the iteration; 0 until the first pair is stored.
-    UINT GetHashTableSize() const { return static_cast<UINT>(m_order.size()); }
+    UINT GetHashTableSize() const { return m_tableMade ? m_nHashTableSize : 0; }
     // Sets the nominal table size; only takes effect while the map is empty.
     void InitHashTable(UINT size);
 
@@ -53,21 +53,27 @@ private:
         CString value;
         UINT hash = 0;
         Assoc* chainNext = nullptr;  // next in the same index bucket
-        Assoc* orderNext = nullptr;  // next (older) pair of the same iteration group
-        Assoc* orderPrev = nullptr;
+        Assoc* next = nullptr;       // next in iteration order
+        Assoc* prev = nullptr;
     };
 
+    UINT groupOf(const Assoc* a) const { return a->hash % m_nHashTableSize; }
     Assoc* find(const char16_t* key, UINT hash) const;
     std::size_t indexSlot(UINT hash) const;
     void growIndex();
-    void unlinkFromOrder(Assoc* a);
+    void insertBefore(Assoc* a, Assoc* before);
+    void unlink(Assoc* a);
 
-    // Lookup buckets, a power of two, at most one pair per bucket on average. A small map has none
-    // and searches the iteration group of the key's hash instead.
+    // Every pair in iteration order. A large map also keeps the first pair of each group of the
+    // nominal table, where a new pair of that group goes, and a lookup index: buckets, a power of
+    // two, at most one pair per bucket on average. A small map finds both by walking the list.
+    Assoc* m_head = nullptr;
+    Assoc* m_tail = nullptr;
+    std::vector<Assoc*> m_groupHeads;
     std::vector<Assoc*> m_index;
-    std::vector<Assoc*> m_order;  // heads of the iteration groups, one per nominal bucket
     int m_count = 0;
     int m_nBlockSize;
     UINT m_nHashTableSize = 17;
     int m_indexShift = 0;  // 32 minus the bits of the index size
+    bool m_tableMade = false;
 };

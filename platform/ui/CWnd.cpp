@@ -91,8 +91,11 @@ std::vector<HWND> ChildHandles(HWND h)
 
 QRect ScreenRect(const QWidget* w)
 {
-    if (w->isWindow()) return w->frameGeometry();
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    if (!w->isWindow()) return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const QMargins frame = uidetail::FrameMargins(w);
+    if (frame.isNull() || w->frameGeometry() != w->geometry()) return w->frameGeometry();
+    // Not framed yet: the window is placed by its frame, so its position is the frame's.
+    return QRect(w->pos(), w->size().grownBy(frame));
 }
 
 }  // namespace
@@ -474,6 +477,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         else w->move(x, y);
     }
     if (!(flags & SWP_NOSIZE)) {
+        // A window's size includes its frame; the toolkit sizes what is inside.
+        const QMargins frame = uidetail::FrameMargins(w);
+        cx -= frame.left() + frame.right();
+        cy -= frame.top() + frame.bottom();
         const QSize size(std::max(cx, 0), ControlHeight(w, std::max(cy, 0)));
         // The program may size a window that the user cannot.
         if (w->isWindow() && w->minimumSize() == w->maximumSize()) w->setFixedSize(size);
@@ -498,13 +505,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     const QRect area = overVisible ? ownerRect : workArea;
-    QRect own = ScreenRect(w);
-    if (w->isWindow() && !w->isVisible() && overVisible) {
-        // A window manager adds its frame only once the window is shown; until then the owner's
-        // frame is the best guess of its size.
-        const QWidget* ownerWindow = over->window();
-        own.setSize(own.size() + ownerWindow->frameGeometry().size() - ownerWindow->geometry().size());
-    }
+    const QRect own = ScreenRect(w);
     int x = area.center().x() - own.width() / 2;
     int y = area.center().y() - own.height() / 2;
     if (w->isWindow()) {

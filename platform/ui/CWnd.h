@@ -73,7 +73,9 @@ public:
     void SetDlgItemText(int id, LPCWSTR text);
     int GetDlgItemText(int id, CString& text) const;
 
-    // Focus, capture.
+    // Focus, capture. Setting the focus in a window that is not active asks for that window to be
+    // activated; GetFocus answers with the new focus at once, although on a real X server the
+    // window system moves it (and sends WM_KILLFOCUS and WM_SETFOCUS) a moment later.
     CWnd* SetFocus();
     static CWnd* GetFocus();
     CWnd* SetCapture();
@@ -83,7 +85,9 @@ public:
     static CWnd* GetActiveWindow();
 
     // Geometry. Window rectangles are in screen coordinates (child windows too); client
-    // rectangles start at 0, 0.
+    // rectangles start at 0, 0. A top-level window's rectangle, and the size SetWindowPos and
+    // MoveWindow give it, include the frame that the window manager draws (none offscreen); the
+    // size given at creation and a dialog template's size are the client area's.
     void GetWindowRect(LPRECT rect) const;
     void GetClientRect(LPRECT rect) const;
     void ClientToScreen(LPPOINT point) const;
@@ -94,6 +98,7 @@ public:
     void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
     // x, y are client coordinates of the parent for a child window, screen coordinates otherwise.
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+    // Centres over the owner (or the screen), kept inside the work area of the owner's screen.
     void CenterWindow(CWnd* alternateOwner = nullptr);
 
     // Painting.

@@ -85,7 +85,8 @@ HWND CreateDialogWindow(const DialogTemplate& tmpl, CWnd* dialog, HWND parent, b
             pendingLabel->setBuddy(cw);
             pendingLabel = nullptr;
         }
-        if (auto* label = qobject_cast<QLabel*>(cw); label && label->text().contains(u'&')) pendingLabel = label;
+        // Every label gets its buddy, also one whose mnemonic only comes with a later text.
+        if (auto* label = qobject_cast<QLabel*>(cw)) pendingLabel = label;
         if (IsClass(item.className, kUpDownClass) && (itemStyle & UDS_AUTOBUDDY) && previous) {
             SetSpinBuddy(control, previous);
         }

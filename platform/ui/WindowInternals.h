@@ -7,6 +7,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QString>
 
 #include <memory>
@@ -77,6 +78,13 @@ int DluToPixelsY(int dlu);
 
 // The font that dialogs and controls use for a template's face name and point size.
 QFont DialogFont(LPCWSTR faceName, int pointSize);
+
+// The frame that the window manager puts around a top-level window with a caption in its normal
+// state: the window's own once the manager has told it, until then the one it last gave a window
+// of the same kind, fixed or sizable (none before any).
+// Window rectangles, SetWindowPos sizes and track sizes are frame sizes; the toolkit's are the
+// client's.
+QMargins FrameMargins(const QWidget* window);
 
 // Asks the window system to make the top-level window active. On a real server activation and
 // the focus arrive later; until they do (or another window becomes active), FocusWidget answers

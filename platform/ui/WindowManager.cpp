@@ -21,7 +21,9 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <cmath>
@@ -45,6 +47,9 @@ std::unordered_set<HWND>& LiveHandles()
 HWND g_capture = nullptr;
 HWND g_lastFocus = nullptr;
 MSG g_lastInput;
+// The frame the window manager last put around a captioned window of a fixed size and around
+// one that can be sized.
+QMargins g_frameMargins[2];
 // The window that the program asked to activate, until the window system has made a window active.
 QPointer<QWidget> g_activating;
 
@@ -181,10 +186,14 @@ void ApplyTrackLimits(HWND h)
     uidetail::Dispatch(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     if (!uidetail::IsLive(h)) return;
     QWidget* w = h->widget;
-    const QSize minimum(std::max<LONG>(0, info.ptMinTrackSize.x), std::max<LONG>(0, info.ptMinTrackSize.y));
+    // The track sizes are the frame's; the toolkit bounds the client area.
+    const QMargins frameMargins = uidetail::FrameMargins(w);
+    const int frameX = frameMargins.left() + frameMargins.right();
+    const int frameY = frameMargins.top() + frameMargins.bottom();
+    const QSize minimum(std::max<LONG>(0, info.ptMinTrackSize.x - frameX), std::max<LONG>(0, info.ptMinTrackSize.y - frameY));
     if (w->minimumSize() != minimum) w->setMinimumSize(minimum);
     if (info.ptMaxTrackSize.x != area.width() || info.ptMaxTrackSize.y != area.height()) {
-        w->setMaximumSize(std::max<LONG>(1, info.ptMaxTrackSize.x), std::max<LONG>(1, info.ptMaxTrackSize.y));
+        w->setMaximumSize(std::max<LONG>(1, info.ptMaxTrackSize.x - frameX), std::max<LONG>(1, info.ptMaxTrackSize.y - frameY));
     }
 }
 
@@ -269,7 +278,12 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_h->widget || m_h->destroyed) return false;
     QWidget* const w = m_h->widget;
-    switch (event->type()) {
+    const QEvent::Type type = event->type();
+    // The manager's frame becomes known as a window is placed; later windows take it until
+    // they are framed themselves.
+    if (w->isWindow() && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate))
+        (void)uidetail::FrameMargins(w);
+    switch (type) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -556,6 +570,33 @@ LRESULT NotifyParent(HWND control, NMHDR& header)
     return Dispatch(parentHandle, WM_NOTIFY, control->id, reinterpret_cast<LPARAM>(&header));
 }
 
+QMargins FrameMargins(const QWidget* window)
+{
+    if (!window || !window->isWindow() || window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    // Managers frame a window that can be sized differently (a handle along its bottom edge), and
+    // a maximised one differently again; sizes are worked out with the frame of the normal state.
+    const HWND h = HandleOf(window);
+    QMargins& known = g_frameMargins[h && (h->style & WS_THICKFRAME) ? 1 : 0];
+    const bool normal = !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    if (normal && window->isVisible() && window->windowHandle()) {
+        const QMargins own = window->windowHandle()->frameMargins();
+        if (!own.isNull()) known = own;
+    }
+    return known;
+}
+
+// A window manager may pass over a request that carries an old time (a busy machine); the window
+// is asked for again a few times while the program's request stands.
+static void AskForActivationAgain(QPointer<QWidget> window, int times)
+{
+    if (times <= 0) return;
+    QTimer::singleShot(150, window, [window, times]() {
+        if (!window || g_activating != window || window->isActiveWindow() || !window->isVisible()) return;
+        window->activateWindow();
+        AskForActivationAgain(window, times - 1);
+    });
+}
+
 void RequestActivation(QWidget* window)
 {
     if (!window || !window->isWindow()) return;
@@ -565,6 +606,7 @@ void RequestActivation(QWidget* window)
     }
     g_activating = window;
     window->activateWindow();
+    AskForActivationAgain(window, 5);
 }
 
 QWidget* FocusWidget()

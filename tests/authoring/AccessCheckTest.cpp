@@ -19,24 +19,16 @@ SourceSettings access(const std::string& table)
     return settings;
 }
 
-std::vector<std::string> placesOf(const std::vector<Finding>& findings)
-{
-    std::vector<std::string> places;
-    for (const Finding& finding : findings)
-        places.push_back(DescribePlace(finding.place) + (finding.field.empty() ? "" : " " + finding.field));
-    return places;
-}
-
-TEST(AccessCheck, NamesTheRowsThePageWillNotShowAsMeant)
+TEST(AccessCheck, TakesEachValueAsThePageDoesAndFindsNothingInSoundRows)
 {
     const SourceReading reading = ReadSourceEvents(access("Events"));
     ASSERT_FALSE(reading.error) << *reading.error;
     ASSERT_GE(reading.events.size(), 4u);
-    // The fourth row's title holds ';', which moves its date one field on.
+    // The fourth row's title holds ';', which stays in the title and moves nothing.
+    EXPECT_EQ(reading.events[3].values[0], "Rock; paper");
     const std::vector<Finding> findings = CheckReading(reading, access("Events"));
-    std::vector<std::string> places = placesOf(findings);
-    EXPECT_NE(std::find(places.begin(), places.end(), "row 4"), places.end()) << testing::PrintToString(places);
     for (const Finding& finding : findings) {
+        EXPECT_EQ(finding.message.find("holds ';'"), std::string::npos) << finding.message;
         EXPECT_NE(finding.place.number, 1) << "a row with a further column is fine: " << finding.message;
         EXPECT_NE(finding.place.number, 2) << "a row with empty trailing values is fine: " << finding.message;
     }

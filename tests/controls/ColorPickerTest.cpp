@@ -538,7 +538,11 @@ TEST_F(ColorPickerTest, KeepsTheCaptureUntilItLosesTheFocus)
     frame.SetFocus();
     ASSERT_EQ(CWnd::GetFocus(), &frame);
     // The popup hears of the loss when the window system moves the focus.
-    EXPECT_TRUE(test_support::WaitFor([] { return CWnd::GetCapture() == nullptr; }));
+    EXPECT_TRUE(test_support::WaitFor([] { return CWnd::GetCapture() == nullptr; }))
+        << "capture on the popup " << (CWnd::GetCapture() == popup) << ", focus on the popup "
+        << (QApplication::focusWidget() == W(popup)) << ", on the frame " << (QApplication::focusWidget() == W(frame))
+        << ", active: the popup " << (QApplication::activeWindow() == W(popup)) << ", the frame "
+        << (QApplication::activeWindow() == W(frame));
     EXPECT_TRUE(picker.IsOpen());
     popup->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     Pump();

@@ -1,9 +1,7 @@
 #include "tests/controls/ControlsUi.h"
 
-#include <QDir>
-#include <QPixmap>
+#include "tests/support/Screenshot.h"
 
-#include <cstdlib>
 #include <ostream>
 
 namespace controlstest {
@@ -41,24 +39,9 @@ LRESULT CRecordingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-namespace {
-
-void SaveImage(const QImage& image, const char* name)
-{
-    const char* folder = std::getenv("DOCKET_SCREENSHOTS");
-    if (!folder || image.isNull())
-        return;
-    QDir().mkpath(QString::fromUtf8(folder));
-    image.save(QString::fromUtf8(folder) + QStringLiteral("/") + QString::fromUtf8(name));
-}
-
-}  // namespace
-
 void SaveScreenshot(QWidget* widget, const char* name)
 {
-    if (widget)
-        SaveImage(widget->grab().toImage(), name);
+    test_support::SaveScreenshot(widget, QString::fromUtf8(name));
 }
-
 
 }  // namespace controlstest

@@ -59,7 +59,8 @@ public:
     std::vector<Received> m_received;
 };
 
-// Saves the widget's picture as a PNG in the screenshot folder of the build, when one is set.
+// Saves the widget's picture as a PNG in the screenshot folder of the build, when one is set, and
+// on an X server the screen as the server shows it (tests/support/Screenshot.h).
 void SaveScreenshot(QWidget* widget, const char* name);
 
 }  // namespace controlstest

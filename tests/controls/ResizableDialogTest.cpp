@@ -132,11 +132,10 @@ protected:
         QWidget* handle = Grip();
         ASSERT_NE(handle, nullptr);
         ASSERT_NE(qobject_cast<QSizeGrip*>(handle), nullptr);
-        const QPoint start = handle->mapToGlobal(QPoint(handle->width() / 2, handle->height() / 2));
-        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFromGlobal(start));
-        for (const QPoint step : {QPoint(dx / 2, dy / 2), QPoint(dx, dy)})
-            QTest::mouseMove(handle, handle->mapFromGlobal(start + step));
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(start + QPoint(dx, dy)));
+        const QSize before = W(dialog)->size();
+        test_support::Drag(handle, QPoint(handle->width() / 2, handle->height() / 2), QPoint(dx, dy));
+        // A window manager resizes in its own time; a drag that cannot change the size waits too.
+        test_support::WaitFor([&] { return W(dialog)->size() != before; });
         Pump();
     }
 
@@ -202,7 +201,8 @@ TEST_F(ResizableDialogTest, MaximisingHidesTheGripAndRestoringBringsItBack)
     ExpectPlacedFor(now.Width() - client.Width(), now.Height() - client.Height());
 
     dialog.ShowWindow(SW_RESTORE);
-    ASSERT_TRUE(test_support::WaitFor([&] { return !dialog.IsZoomed() && W(dialog)->size() == QSize(client.Width(), client.Height()); }));
+    const bool restored = test_support::WaitFor([&] { return !dialog.IsZoomed() && W(dialog)->size() == QSize(client.Width(), client.Height()); });
+    ASSERT_TRUE(restored) << "zoomed " << dialog.IsZoomed() << " size " << W(dialog)->width() << " x " << W(dialog)->height();
     Pump();
     dialog.GetClientRect(now);
     EXPECT_EQ(now.Size(), client.Size());

@@ -57,10 +57,9 @@ test('an Access project shows the rows of its table, each value in its own field
   const { page, stderr } = publish('access', {
     m_nDataSource: 3, m_strFileName: eventsDatabase, m_strTable: 'Events', m_strSeparator: ',',
   });
-  // No database error is shown; publish's own findings on the data (row 4's shifted fields) are not
-  // the driver's.
+  // No database error is shown, and row 4's ';' moves no field, so nothing warns of it.
   assert.doesNotMatch(stderr.replace(/^brindle: warning: .*\n/gm, ''), /warning:/);
-  assert.match(stderr, /^brindle: warning: .*row 4: a value before the date holds ';'/m);
+  assert.doesNotMatch(stderr, /holds ';'/);
   const rows = await show(page);
   assert.deepEqual(rows.map((row) => row.title), [
     'Spring fair', 'No link', 'Trailing separator', 'Rock; paper', 'Café Zürich – 日本語', 'Long', 'Empty memo',

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(Command, EveryCommandHasHelpAndBadCommandLinesAreUsageErrors)
 {
-    for (const char* command : {"new", "show", "set", "site", "breakpoint", "publish", "draw", "info"}) {
+    for (const char* command : {"new", "show", "set", "site", "breakpoint", "publish", "draw", "edit", "info"}) {
         const ProgramRun run = RunBrindleProgram({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_EQ(run.out.rfind(std::string("usage: brindle ") + command, 0), 0u) << run.out;
@@ -273,7 +273,7 @@ TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
     const std::vector<std::vector<std::string>> commands = {
         {"show", project}, {"set", project, "m_nFontSize=3"}, {"site", project, project},
         {"breakpoint", project, "768"}, {"publish", project, "-o", (folder / "out").string()},
-        {"draw", project, "-o", (folder / "x.png").string()}};
+        {"draw", project, "-o", (folder / "x.png").string()}, {"edit", project}};
     for (const Case& c : cases) {
         for (const auto& command : commands) {
             writeFile(project, c.bytes);
@@ -434,6 +434,28 @@ TEST_F(Command, SiteStoresTheStructureTextAndBreakpointAnnouncesTheBreakpoint)
     EXPECT_NE(show().out.find("m_nFontSize=8\n"), std::string::npos);
 }
 
+// The project's file name is the page's title: markup in it stays text.
+TEST_F(Command, TheTitleHoldsTheProjectNameAsText)
+{
+    struct Case {
+        const char* file;
+        const char* title;
+    };
+    for (const Case& c : {Case{"Summer events.brx", "Summer events"},
+                          Case{"<script>alert(1)<.brx", "&lt;script&gt;alert(1)&lt;"},
+                          Case{"a&b \"quoted\" >x.brx", "a&amp;b &quot;quoted&quot; &gt;x"}}) {
+        const std::string named = (folder / c.file).string();
+        ASSERT_EQ(RunBrindleProgram({"new", named}).status, 0) << c.file;
+        const fs::path out = folder / "site";
+        fs::remove_all(out);
+        const ProgramRun run = RunBrindleProgram({"publish", named, "-o", out.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string page = ReadFileBytes(out / "index.html");
+        EXPECT_NE(page.find(std::string("\r\n<title>") + c.title + "</title>\r\n"), std::string::npos) << c.file;
+        EXPECT_EQ(page.find("<script>alert"), std::string::npos) << c.file;
+    }
+}
+
 TEST_F(Command, PublishWritesACompletePageWithTheElementId)
 {
     makeProject();
@@ -562,14 +584,12 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
         EXPECT_FALSE(fs::exists(out / "data" / "missing.csv"));
     }
 
-    // The same database and table, readable: the events and no word about the source; only the
-    // data checker's finding on the fixture's row 4, whose title holds ';'.
+    // The same database and table, readable: the events and not a word.
     setenv("ODBCSYSINI", odbc.c_str(), 1);
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"}).status, 0);
     const ProgramRun good = RunBrindleProgram({"publish", project, "-o", (folder / "good").string()});
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.err, "brindle: warning: " + project + ": object 1 (MS Access Database (local)), row 4: a value before "
-                        "the date holds ';', which ends its field and shifts the later fields\n");
+    EXPECT_EQ(good.err, "");
     EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
     unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
@@ -591,9 +611,11 @@ TEST_F(Command, PublishingLeavesAPageThatItDidNotWriteAloneUnlessForced)
         ASSERT_EQ(RunBrindleProgram({"set", project, std::string("m_nDataSource=") + c.dataSource}).status, 0);
         const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string()});
         EXPECT_EQ(refused.status, 1) << c.authorsPage;
-        EXPECT_EQ(refused.err, "brindle: " + (out / c.authorsPage).string() +
-                                   ": a page that brindle did not publish is in the way; move it, or publish "
-                                   "with --force to replace it\n");
+        // Warnings about the event list (an online source without an address) may come first.
+        const std::string refusal = "brindle: " + (out / c.authorsPage).string() +
+                                    ": a page that brindle did not publish is in the way; move it, or publish "
+                                    "with --force to replace it\n";
+        EXPECT_TRUE(refused.err.ends_with(refusal)) << refused.err;
         EXPECT_EQ(ReadFileBytes(out / c.authorsPage), "<p>my own page</p>\n");
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(out))
@@ -683,6 +705,30 @@ TEST_F(Command, DrawShowsTheFramedCaptionCutWithAnEllipsisWhenNarrow)
         inDot = ink;
     }
     EXPECT_EQ(dots, 3);
+}
+
+TEST_F(Command, EditSaysWhatItDoesAndNeedsADisplay)
+{
+    const ProgramRun help = RunBrindleProgram({"edit", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* said : {"usage: brindle edit FILE", "OK (or Return) saves", "Cancel, Escape", "close box",
+                             "exactly as it was"})
+        EXPECT_NE(help.out.find(said), std::string::npos) << said << "\n" << help.out;
+
+    // What the sheet is shown over comes from the display; without one nothing is opened or written.
+    makeProject();
+    const std::string before = ReadFileBytes(project);
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const ProgramRun run = RunBrindleProgram({"edit", project});
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("edit needs a display"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(project), before);
+    EXPECT_EQ(RunBrindleProgram({"edit"}).status, 2);
 }
 
 TEST_F(Command, InfoNamesTheModuleAndWritesItsToolbarBitmap)

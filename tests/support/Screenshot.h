@@ -44,7 +44,7 @@ inline void SaveScreenshot(QWidget* widget, const QString& name)
         return;
     QDir().mkpath(folder);
     if (widget && !OnXServer())
-        widget->grab().toImage().save(folder + QStringLiteral("/") + name);
+        EXPECT_TRUE(widget->grab().toImage().save(folder + QStringLiteral("/") + name)) << name.toStdString();
     if (!OnXServer())
         return;
     // What the server shows lags behind the widgets: let them paint and the server draw it.

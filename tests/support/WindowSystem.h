@@ -8,10 +8,13 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+
+#include <gtest/gtest.h>
 
 namespace test_support {
 
@@ -78,6 +81,44 @@ inline bool MovePointerTo(QPoint target)
 }
 
 inline bool MovePointer(QWidget* widget, QPoint point) { return MovePointerTo(widget->mapToGlobal(point)); }
+
+// Runs xdotool, which acts on the X server as a person's mouse and keyboard would.
+inline bool Xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedChannels);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        ADD_FAILURE() << "xdotool " << arguments.join(u' ').toStdString() << " failed";
+        return false;
+    }
+    return true;
+}
+
+// Drags with the left button from a point of widget by an offset, in two steps, as a hand
+// would. On a real server the pointer itself is pressed and moved, since a window manager may
+// take over a drag (a size grip asks it to resize the window); offscreen the toolkit gets the
+// events straight away.
+inline void Drag(QWidget* widget, QPoint from, QPoint by)
+{
+    const QPoint start = widget->mapToGlobal(from);
+    if (!OnRealServer()) {
+        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        for (const QPoint step : {by / 2, by}) QTest::mouseMove(widget, widget->mapFromGlobal(start + step));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->mapFromGlobal(start + by));
+        return;
+    }
+    const auto at = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+    MovePointerTo(start);
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QTest::qWait(100);
+    for (const QPoint step : {by / 2, by}) {
+        Xdotool(QStringList{QStringLiteral("mousemove")} + at(start + step));
+        QTest::qWait(100);
+    }
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTest::qWait(100);
+}
 
 // Puts the pointer in the bottom right corner of the screen, where no test window lies, so that
 // windows which open under it see no stray movement.

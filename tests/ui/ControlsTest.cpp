@@ -38,6 +38,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(host.CreateEx(0, u"Host", u"Host", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 200, nullptr, 0));
+        // Typing goes to the focus, which only an active window has.
+        host.SetForegroundWindow();
+        ASSERT_TRUE(test_support::WaitForWindowActive(W(host)));
     }
     void TearDown() override
     {
@@ -317,11 +320,12 @@ TEST(ToolTipTest, ToolsByRectangleShowTheirTextWhereThePointerRests)
     EXPECT_EQ(hit, CString(u"Right half"));
     EXPECT_FALSE(window.tips.HitTest(&window, CPoint(250, 50)));
 
-    QTest::mouseMove(W(window), QPoint(20, 20));
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(W(window)));
+    ASSERT_TRUE(test_support::MovePointer(W(window), QPoint(20, 20)));
     EXPECT_TRUE(uitest::WaitUntil([&] { return window.tips.GetShownText() == CString(u"Left half"); }));
     EXPECT_TRUE(uitest::WaitUntil([] { return QToolTip::text() == QStringLiteral("Left half"); }));
     window.tips.SetDelayTime(TTDT_INITIAL, 0);
-    QTest::mouseMove(W(window), QPoint(120, 20));
+    ASSERT_TRUE(test_support::MovePointer(W(window), QPoint(120, 20)));
     EXPECT_EQ(window.tips.GetShownText(), CString(u"Right half"));
     QTest::mousePress(W(window), Qt::LeftButton, {}, QPoint(120, 20));
     EXPECT_TRUE(window.tips.GetShownText().IsEmpty());

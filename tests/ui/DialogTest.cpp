@@ -3,6 +3,7 @@
 
 #include "tests/ui/SampleTemplates.h"
 #include "tests/ui/UiTest.h"
+#include "tests/support/Screenshot.h"
 
 #include "platform/system/MessageBox.h"
 #include "platform/ui/CComboBox.h"
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -114,11 +114,7 @@ TEST(DialogTest, TemplateIsLaidOutInDialogUnitsWithItsInitialEntries)
         EXPECT_EQ(fruit->itemText(2), QStringLiteral("pear"));
         // A real font, not empty boxes.
         EXPECT_TRUE(QFontInfo(modal->font()).exactMatch() || QFontInfo(modal->font()).family().contains(u"Liberation"));
-        const QString folder = qEnvironmentVariable("DOCKET_SCREENSHOTS");
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            EXPECT_TRUE(modal->grab().save(folder + QStringLiteral("/sample-dialog.png")));
-        }
+        test_support::SaveScreenshot(modal, QStringLiteral("sample-dialog.png"));
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

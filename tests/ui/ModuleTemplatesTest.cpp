@@ -2,6 +2,7 @@
 // by id, initial list entries, spin buddies and the controls hidden in the template.
 
 #include "tests/ui/UiTest.h"
+#include "tests/support/Screenshot.h"
 
 #include "platform/system/ExtensionModule.h"
 #include "platform/ui/CComboBox.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 
 #include <vector>
 
@@ -26,10 +26,7 @@ const bool kRegistered =
 
 void Screenshot(const CWnd& wnd, const char* name)
 {
-    const QString folder = qEnvironmentVariable("DOCKET_SCREENSHOTS");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(W(wnd)->grab().save(folder + u'/' + QString::fromUtf8(name) + QStringLiteral(".png")));
+    test_support::SaveScreenshot(W(wnd), QString::fromUtf8(name) + QStringLiteral(".png"));
 }
 
 void ExpectControls(const CWnd& dialog, std::initializer_list<int> ids)

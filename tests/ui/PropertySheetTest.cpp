@@ -3,6 +3,7 @@
 
 #include "tests/ui/SampleTemplates.h"
 #include "tests/ui/UiTest.h"
+#include "tests/support/Screenshot.h"
 
 #include "platform/system/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
@@ -124,11 +124,7 @@ TEST_F(PropertySheetTest, ShowsTabsAndButtonsAndMakesPagesWhenFirstShown)
         EXPECT_FALSE(first.IsWindowVisible());
         EXPECT_FALSE(sheet.GetDlgItem(IDHELP)->IsWindowEnabled());  // the second page has no help
         EXPECT_EQ(uitest::Text(second.GetDlgItem(IDC_PAGE_NUMBER)), CString(u"3"));
-        const QString folder = qEnvironmentVariable("DOCKET_SCREENSHOTS");
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            EXPECT_TRUE(modal->grab().save(folder + QStringLiteral("/property-sheet.png")));
-        }
+        test_support::SaveScreenshot(modal, QStringLiteral("property-sheet.png"));
         QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(0).center());
         EXPECT_EQ(sheet.GetActiveIndex(), 0);
         QTest::mouseClick(W(sheet.GetDlgItem(IDCANCEL)), Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QWindow>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -193,14 +194,19 @@ TEST(WindowTest, RectanglesAreInScreenAndClientCoordinates)
     ASSERT_TRUE(frame.CreateEx(0, u"Frame", u"Frame", kTopLevel | WS_VISIBLE, 120, 80, 400, 300, nullptr, 0));
     CButton button;
     ASSERT_TRUE(button.Create(u"Go", WS_VISIBLE, CRect(10, 20, 110, 50), &frame, 1));
-    uitest::Pump();
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(W(frame)));
 
+    // The window's rectangle is its frame's, placed where it was asked for; the client area lies
+    // inside the frame (which offscreen has no width).
+    const QMargins frameMargins = W(frame)->windowHandle()->frameMargins();
+    const CPoint client(120 + frameMargins.left(), 80 + frameMargins.top());
     CRect outer;
     frame.GetWindowRect(&outer);
-    EXPECT_EQ(outer, CRect(120, 80, 520, 380));
+    EXPECT_EQ(outer, CRect(120, 80, 520 + frameMargins.left() + frameMargins.right(),
+                           380 + frameMargins.top() + frameMargins.bottom()));
     CRect r;
     button.GetWindowRect(&r);
-    EXPECT_EQ(r, CRect(130, 100, 230, 130));
+    EXPECT_EQ(r, CRect(client.x + 10, client.y + 20, client.x + 110, client.y + 50));
     frame.ScreenToClient(&r);
     EXPECT_EQ(r, CRect(10, 20, 110, 50));
     button.GetClientRect(&r);
@@ -211,8 +217,10 @@ TEST(WindowTest, RectanglesAreInScreenAndClientCoordinates)
     frame.ScreenToClient(&r);
     EXPECT_EQ(r, CRect(30, 40, 130, 70));
     frame.MoveWindow(200, 150, 300, 250);
-    frame.GetWindowRect(&outer);
-    EXPECT_EQ(outer, CRect(200, 150, 500, 400));
+    EXPECT_TRUE(test_support::WaitFor([&] {
+        frame.GetWindowRect(&outer);
+        return outer == CRect(200, 150, 500, 400);
+    })) << outer.left << ", " << outer.top << ", " << outer.right << ", " << outer.bottom;
     frame.DestroyWindow();
     uitest::Pump();
 }
@@ -427,25 +435,17 @@ TEST(WindowTest, SizeGripResizesDownToTheMinimumTrackSize)
     ASSERT_TRUE(window.grip.CreateEx(0, u"SCROLLBAR", u"", 0x5400001C, client, &window, 59393));
     window.minimum = CSize(300, 200);
     window.ShowWindow(SW_SHOW);
-    uitest::Pump();
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(W(window)));
     QWidget* grip = W(window.grip);
     ASSERT_NE(grip, nullptr);
     // Given the whole client area, the grip takes its own size in the lower right corner.
     EXPECT_EQ(grip->geometry(), QRect(300 - 17, 200 - 17, 17, 17));
 
-    // The pointer events of a drag, as the window system delivers them.
+    // A drag of the grip, as a person makes it.
     auto drag = [&](QPoint by) {
-        const QPoint start = grip->rect().center();
-        const QPoint global = grip->mapToGlobal(start);
-        auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
-            QMouseEvent e(type, QPointF(start + offset), QPointF(start + offset), QPointF(global + offset),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-            QApplication::sendEvent(grip, &e);
-        };
-        send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
-        send(QEvent::MouseMove, by / 2, Qt::LeftButton);
-        send(QEvent::MouseMove, by, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, by, Qt::NoButton);
+        const QSize before = W(window)->size();
+        test_support::Drag(grip, grip->rect().center(), by);
+        test_support::WaitFor([&] { return W(window)->size() != before; });
         uitest::Pump();
     };
     drag(QPoint(100, 50));
@@ -453,9 +453,12 @@ TEST(WindowTest, SizeGripResizesDownToTheMinimumTrackSize)
     EXPECT_EQ(client.Size(), CSize(400, 250));
     ASSERT_FALSE(window.sizes.empty());
     EXPECT_EQ(window.sizes.back(), std::make_tuple(SIZE_RESTORED, 400, 250));
+    // The minimum track size is the whole window's; what is left inside the frame (none
+    // offscreen) is the client area.
     drag(QPoint(-300, -300));
+    const QSize frame = W(window)->frameGeometry().size() - W(window)->size();
     window.GetClientRect(&client);
-    EXPECT_EQ(client.Size(), CSize(300, 200));
+    EXPECT_EQ(client.Size(), CSize(300 - frame.width(), 200 - frame.height()));
 
     window.ShowWindow(SW_SHOWMAXIMIZED);
     EXPECT_TRUE(uitest::WaitUntil([&] { return !window.sizes.empty() && std::get<0>(window.sizes.back()) == SIZE_MAXIMIZED; }));
@@ -573,15 +576,22 @@ TEST(WindowTest, OnlyASizingFrameLetsTheUserResize)
 {
     CWnd window;
     ASSERT_TRUE(window.CreateEx(0, u"Fixed", u"Fixed", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100, nullptr, 0));
-    uitest::Pump();
     QWidget* w = W(window);
+    ASSERT_TRUE(test_support::WaitForWindowPlaced(w));
     EXPECT_EQ(w->minimumSize(), QSize(200, 100));
     EXPECT_EQ(w->maximumSize(), QSize(200, 100));
-    // The program still can.
+    // The program still can; the size it gives includes the frame (none offscreen).
+    const QSize frame = w->frameGeometry().size() - w->size();
     window.SetWindowPos(nullptr, 0, 0, 250, 120, SWP_NOMOVE | SWP_NOZORDER);
     CRect client;
     window.GetClientRect(&client);
-    EXPECT_EQ(client.Size(), CSize(250, 120));
+    EXPECT_EQ(client.Size(), CSize(250 - frame.width(), 120 - frame.height()));
+    CRect outer;
+    window.GetWindowRect(&outer);
+    EXPECT_TRUE(test_support::WaitFor([&] {
+        window.GetWindowRect(&outer);
+        return outer.Size() == CSize(250, 120);
+    })) << outer.Width() << " x " << outer.Height();
     window.ModifyStyle(0, WS_THICKFRAME);
     EXPECT_EQ(w->minimumSize(), QSize(0, 0));
     EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# brindle edit on a real X server, driven as a person drives it: xdotool clicks into the fields of
+# the property sheet, types, switches pages and presses OK, Cancel, Return, Escape, Help and the
+# close key of the window manager. brindle show then tells what the project file holds, and cmp
+# that the ways out other than OK left the file byte for byte as it was.
+#
+# Run inside tests/support/with-xserver; BRINDLE names the program, DOCKET_SCREENSHOTS the folder
+# for the pictures of the two pages (the module's Docket.pdf must sit beside the program).
+set -euo pipefail
+
+: "${BRINDLE:?BRINDLE must name the brindle program}"
+: "${DISPLAY:?run under with-xserver}"
+screenshots=${DOCKET_SCREENSHOTS:?DOCKET_SCREENSHOTS must name the screenshot folder}
+here=$(cd "$(dirname "$0")" && pwd)
+shot="$here/../support/x-screenshot"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/edit-on-xserver.XXXXXX")
+editor_pid=""
+cleanup() {
+  [ -n "$editor_pid" ] && kill -TERM "$editor_pid" 2>/dev/null && wait "$editor_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The desktop's opener, replaced by one that writes down what it was asked to open.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" >>"$work/opened"
+SCRIPT
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# Arial, the default family, as a desktop has it: a copy of Liberation Sans under that name.
+mkdir -p "$work/fonts" "$work/fontconfig-cache"
+cp /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf "$work/fonts/arial.ttf"
+cat >"$work/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>$work/fontconfig-cache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <dir>$work/fonts</dir>
+  <match target="scan"><test name="file"><string>$work/fonts/arial.ttf</string></test>
+    <edit name="family" mode="assign_replace"><string>Arial</string></edit></match>
+</fontconfig>
+CONF
+export FONTCONFIG_FILE="$work/fonts.conf"
+
+sheet=""
+# Starts brindle edit on the project and waits until the sheet is shown and has the focus.
+open_sheet() {
+  "$BRINDLE" edit "$1" >"$work/edit.out" 2>"$work/edit.err" &
+  editor_pid=$!
+  sheet=$(xdotool search --sync --onlyvisible --name '^Docket$' | head -n 1)
+  for _ in $(seq 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$sheet" ] && break
+    sleep 0.05
+  done
+  [ "$(xdotool getactivewindow)" = "$sheet" ] || fail "the sheet never became the active window"
+  eval "$(xdotool getwindowgeometry --shell "$sheet")"
+  sheet_width=$WIDTH
+  sheet_height=$HEIGHT
+  sheet_x=$X
+  sheet_y=$Y
+}
+
+# Waits until the screen shows the sheet's pages where the sheet is: the server shows a window
+# black until it is painted.
+wait_painted() {
+  for _ in $(seq 100); do
+    local mean
+    mean=$(xwd -root -silent | convert xwd:- -crop "${sheet_width}x${sheet_height}+${sheet_x}+${sheet_y}" \
+      -format '%[fx:mean]' info:)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.5) }' && return 0
+    sleep 0.05
+  done
+  fail "the sheet was never painted"
+}
+
+# Waits for brindle edit to end, as it does when the sheet closes.
+wait_closed() {
+  for _ in $(seq 200); do
+    kill -0 "$editor_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$editor_pid" 2>/dev/null && fail "brindle edit did not end when the sheet closed"
+  local status=0
+  wait "$editor_pid" || status=$?
+  editor_pid=""
+  [ "$status" -eq 0 ] || { cat "$work/edit.err" >&2; fail "brindle edit ended with status $status"; }
+}
+
+# Positions in the sheet's client area, in pixels at 96 dpi: a page sits 11 pixels in from the
+# left and ends 45 pixels above the bottom edge (the buttons' row below it), and the General
+# page, the taller one, is 452 pixels high.
+page_top() { echo $((sheet_height - 45 - 452)); }
+# A control of a page at its dialog-unit rectangle's centre.
+click_control() {  # x y cx cy in dialog units
+  local x=$((11 + ($1 * 6 + $3 * 3) / 4))
+  local y=$(($(page_top) + ($2 * 13 + $4 * 13 / 2) / 8))
+  xdotool mousemove --window "$sheet" "$x" "$y" click 1
+}
+# The sheet's buttons from the right: Help, Cancel, OK, each 75 wide with 6 between them.
+click_button() {
+  local from_right
+  case "$1" in
+    help) from_right=48 ;;
+    cancel) from_right=129 ;;
+    ok) from_right=210 ;;
+  esac
+  xdotool mousemove --window "$sheet" $((sheet_width - from_right)) $((sheet_height - 23)) click 1
+}
+click_tab() {  # 0 General, 1 Style
+  xdotool mousemove --window "$sheet" $((11 + 30 + $1 * 62)) 24 click 1
+}
+# Replaces the text of an edit as a person does: click into it, select all, type.
+type_into() {  # x y cx cy text
+  click_control "$1" "$2" "$3" "$4"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 -- "$5"
+}
+value() { "$BRINDLE" show "$1" | sed -n "s/^$2=//p"; }
+
+# ---- Ways out that change nothing ---------------------------------------------------------------
+"$BRINDLE" new "$work/p.brd"
+cp "$work/p.brd" "$work/original.brd"
+for way in cancel escape closebox; do
+  open_sheet "$work/p.brd"
+  type_into 80 154 242 12 "CHANGED"
+  case "$way" in
+    cancel) click_button cancel ;;
+    escape) xdotool key Escape ;;
+    closebox) xdotool key alt+F4 ;;
+  esac
+  wait_closed
+  cmp -s "$work/p.brd" "$work/original.brd" || fail "$way changed the project file"
+  echo "ok - $way leaves the file as it was"
+done
+
+# ---- OK with edits on both pages, Help on the way ------------------------------------------------
+open_sheet "$work/p.brd"
+wait_painted
+"$shot" edit-general-page.png "$screenshots"
+type_into 80 154 242 12 "A,B,C,D,E,F,G,H,I,J,K,L"
+click_button help
+for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.05; done
+[ -s "$work/opened" ] || fail "Help opened nothing"
+grep -qx "$(dirname "$(readlink -f "$BRINDLE")")/Docket.pdf" "$work/opened" || fail "Help opened $(cat "$work/opened")"
+echo "ok - Help on the General page opens Docket.pdf beside the module"
+click_tab 1
+sleep 0.2
+wait_painted
+"$shot" edit-style-page.png "$screenshots"
+click_button help
+for _ in $(seq 100); do [ "$(wc -l <"$work/opened")" -ge 2 ] && break; sleep 0.05; done
+[ "$(sort -u "$work/opened" | wc -l)" -eq 1 ] && [ "$(wc -l <"$work/opened")" -eq 2 ] ||
+  fail "Help on the Style page did not open the same document: $(cat "$work/opened")"
+echo "ok - Help on the Style page opens the same document"
+type_into 80 124 50 12 "-500"
+type_into 278 52 50 12 "250"
+click_button ok
+wait_closed
+[ "$(value "$work/p.brd" m_strMonthNames)" = "A,B,C,D,E,F,G,H,I,J,K,L" ] || fail "the month names were not stored"
+[ "$(value "$work/p.brd" m_nBreakpoint)" = "-500" ] || fail "the breakpoint was not stored: $(value "$work/p.brd" m_nBreakpoint)"
+[ "$(value "$work/p.brd" m_nBorderWidth)" = "250" ] || fail "the border width was not stored"
+[ "$(value "$work/p.brd" 'm_mapBreakpointData\[-1\]')" = "10" ] || fail "the breakpoint pair is missing"
+echo "ok - OK stores what was typed on both pages"
+
+# ---- A new event through the Event dialog ---------------------------------------------------------
+open_sheet "$work/p.brd"
+wait_painted
+click_control 328 33 50 14  # Add...
+event=$(xdotool search --sync --onlyvisible --name '^Event$' | head -n 1)
+for _ in $(seq 100); do
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$event" ] && break
+  sleep 0.05
+done
+[ "$(xdotool getactivewindow)" = "$event" ] || fail "the Event dialog never became the active window"
+# The dialog's fields, at their dialog-unit places: the title, then the start date.
+xdotool mousemove --window "$event" $(((60 * 6 + 286 * 3) / 4)) $(((52 * 13 + 12 * 13 / 2) / 8)) click 1
+xdotool type --delay 5 -- "Night of the servers"
+xdotool mousemove --window "$event" $(((60 * 6 + 100 * 3) / 4)) $(((16 * 13 + 12 * 13 / 2) / 8)) click 1
+xdotool type --delay 5 -- "2024-08-01"
+xdotool key Return  # the dialog's OK
+for _ in $(seq 100); do
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$sheet" ] && break
+  sleep 0.05
+done
+click_button ok
+wait_closed
+[ "$(value "$work/p.brd" 'm_arrEvents\[3\]')" = "Night of the servers|2024-08-01||||||" ] ||
+  fail "the new event was not stored: $("$BRINDLE" show "$work/p.brd" | grep m_arrEvents)"
+echo "ok - an event added in the Event dialog is stored with its eight fields"
+
+# ---- Return is OK; a page that does not validate stays open --------------------------------------
+open_sheet "$work/p.brd"
+click_tab 1
+sleep 0.3
+type_into 278 70 50 12 "round"
+xdotool key Return
+sleep 0.5
+kill -0 "$editor_pid" 2>/dev/null || fail "the sheet closed with a radius that is no integer"
+# The framework's message box over the sheet: Return dismisses it, the radius edit has the focus.
+xdotool key Return
+sleep 0.3
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 5 -- "6"
+xdotool key Return
+wait_closed
+[ "$(value "$work/p.brd" m_nBorderRadius)" = "6" ] || fail "Return did not store the radius"
+echo "ok - Return is OK, and an integer field that holds no integer keeps the sheet open"
