@@ -5,6 +5,8 @@
 
 #include "sources/CsvFileReader.h"
 
+#include "ScratchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,18 +29,6 @@ namespace {
 
 enum class Encoding { Ansi, Utf16 };
 
-std::filesystem::path benchFolder()
-{
-    static const std::filesystem::path folder = [] {
-        const char* chosen = std::getenv("DOCKET_BENCH_DIR");
-        std::filesystem::path base = chosen ? chosen : std::filesystem::temp_directory_path().string();
-        std::string pattern = (base / "docket-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
 
 // One event line in Windows-1252, with a few characters outside ASCII.
 std::string ansiLine(int n)
@@ -87,7 +77,7 @@ const std::filesystem::path& fileOf(Encoding encoding, int megabytes)
     static std::map<std::pair<Encoding, int>, std::filesystem::path> files;
     auto& path = files[{encoding, megabytes}];
     if (path.empty()) {
-        path = benchFolder() / (std::to_string(megabytes) + (encoding == Encoding::Ansi ? "-ansi.csv" : "-utf16.csv"));
+        path = ScratchFolder() / (std::to_string(megabytes) + (encoding == Encoding::Ansi ? "-ansi.csv" : "-utf16.csv"));
         writeFile(path, encoding, static_cast<std::size_t>(megabytes) << 20, SIZE_MAX);
     }
     return path;
@@ -99,7 +89,7 @@ const std::filesystem::path& fileOfLines(std::size_t count)
     static std::map<std::size_t, std::filesystem::path> files;
     auto& path = files[count];
     if (path.empty()) {
-        path = benchFolder() / (std::to_string(count) + "-lines.csv");
+        path = ScratchFolder() / (std::to_string(count) + "-lines.csv");
         writeFile(path, Encoding::Ansi, SIZE_MAX, count);
     }
     return path;
@@ -301,12 +291,5 @@ BENCHMARK_CAPTURE(BM_IconvProgram, utf16, Encoding::Utf16)->Apply(sizes);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(benchFolder(), ignored);
-    return 0;
+    return RunBenchmarksThenRemoveScratchFolder(argc, argv);
 }

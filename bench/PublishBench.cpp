@@ -9,6 +9,8 @@
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 
+#include "ScratchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,18 +35,6 @@ const char16_t* const kEvent =
     u"SECOND EVENT|2023-02-12|2:30 PM|2023-02-01|4:00 PM|#FF0000|https://example.invalid/event|Lorem ipsum dolsit "
     u"amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore et dolore magna aliqua.";
 
-fs::path benchFolder()
-{
-    static const fs::path folder = [] {
-        const char* chosen = std::getenv("DOCKET_BENCH_DIR");
-        const fs::path base = chosen ? chosen : fs::temp_directory_path();
-        std::string pattern = (base / "docket-publish-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
-}
 
 fs::path programFolder()
 {
@@ -91,7 +81,7 @@ void makeProject(Source source, int events, const std::string& name, const fs::p
         for (int i = 0; i < events; ++i)
             object.m_arrEvents.Add(kEvent);
     } else {
-        const fs::path csv = benchFolder() / (name + ".csv");
+        const fs::path csv = ScratchFolder() / (name + ".csv");
         std::ofstream out(csv, std::ios::binary);
         std::string block;
         for (int i = 0; i < events; ++i) {
@@ -117,7 +107,7 @@ const fs::path& projectOf(Source source, int events)
     if (!path.empty())
         return path;
     const std::string name = (source == Source::Internal ? "internal-" : "csv-") + std::to_string(events);
-    path = benchFolder() / (name + ".brx");
+    path = ScratchFolder() / (name + ".brx");
     const pid_t pid = ::fork();
     if (pid == 0) {
         makeProject(source, events, name, path);
@@ -159,7 +149,7 @@ void BM_BrindlePublish(benchmark::State& state, Source source)
 {
     const int events = static_cast<int>(state.range(0));
     const fs::path& project = projectOf(source, events);
-    const fs::path output = benchFolder() / ("published-" + project.stem().string());
+    const fs::path output = ScratchFolder() / ("published-" + project.stem().string());
     Run run;
     for (auto _ : state) {
         run = runProgram({(programFolder() / "brindle").string(), "publish", project.string(), "-o", output.string()});
@@ -174,7 +164,7 @@ void BM_BrindlePublish(benchmark::State& state, Source source)
     state.counters["peak_MB"] = static_cast<double>(run.peakKilobytes) * 1024 / 1e6;
     state.counters["peak_per_page"] = static_cast<double>(run.peakKilobytes) * 1024 / static_cast<double>(page);
     if (source == Source::LocalCsv) {
-        const std::uintmax_t csv = fs::file_size(benchFolder() / ("csv-" + std::to_string(events) + ".csv"));
+        const std::uintmax_t csv = fs::file_size(ScratchFolder() / ("csv-" + std::to_string(events) + ".csv"));
         state.counters["csv_MB"] = static_cast<double>(csv) / 1e6;
         state.counters["peak_per_csv"] = static_cast<double>(run.peakKilobytes) * 1024 / static_cast<double>(csv);
     }
@@ -184,7 +174,7 @@ void BM_BrindlePublish(benchmark::State& state, Source source)
 void BM_WriteThePageBytes(benchmark::State& state)
 {
     const int events = static_cast<int>(state.range(0));
-    const fs::path published = benchFolder() / ("published-internal-" + std::to_string(events));
+    const fs::path published = ScratchFolder() / ("published-internal-" + std::to_string(events));
     if (!fs::exists(published / "index.html")) {
         const fs::path& project = projectOf(Source::Internal, events);
         if (!runProgram({(programFolder() / "brindle").string(), "publish", project.string(), "-o", published.string()}).ok) {
@@ -210,7 +200,7 @@ void BM_IconvOfTheCsvFile(benchmark::State& state)
 {
     const int events = static_cast<int>(state.range(0));
     projectOf(Source::LocalCsv, events);
-    const fs::path csv = benchFolder() / ("csv-" + std::to_string(events) + ".csv");
+    const fs::path csv = ScratchFolder() / ("csv-" + std::to_string(events) + ".csv");
     for (auto _ : state) {
         if (!runProgram({"/usr/bin/iconv", "-f", "WINDOWS-1252", "-t", "UTF-16LE", "-o", "/dev/null", csv.string()}).ok) {
             state.SkipWithError("iconv failed");
@@ -236,12 +226,5 @@ BENCHMARK(BM_IconvOfTheCsvFile)->Apply(sizes);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(benchFolder(), ignored);
-    return 0;
+    return RunBenchmarksThenRemoveScratchFolder(argc, argv);
 }
