@@ -214,6 +214,15 @@ private:
             values[6] = urlOf(event);
             values[5] = color;
             fillTimes(occurrence, values);
+            // A damaged DTSTART (day 0, minute 61) gives no day the page can show.
+            if (!ParsePageDate(values[1]) || (!values[2].empty() && !ParsePageTime(values[2]))) {
+                result.warnings.push_back(where + ": its start is no day and time of the calendar; left out");
+                break;
+            }
+            if (!values[4].empty() && !ParsePageTime(values[4]))
+                values[4].clear();
+            if (!values[3].empty() && !ParsePageDate(values[3]))
+                values[3] = values[1];
             const std::string key = values[1] + " " + (values[2].empty() ? std::string("  ") : sortableTime(occurrence.start));
             m_sorted.emplace_back(key, std::move(values));
         }

@@ -14,7 +14,11 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +88,22 @@ std::vector<int> keptLineNumbers(const std::string& path)
     return numbers;
 }
 
+// Why path is no file to read: missing, a folder, or a pipe, device or socket; none when it is a
+// regular file (or a link to one).
+std::optional<std::string> notARegularFile(const std::string& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || status.type() == fs::file_type::not_found)
+        return path + ": " + (error && error != std::errc::no_such_file_or_directory ? error.message()
+                                                                                   : std::string(std::strerror(ENOENT)));
+    if (status.type() == fs::file_type::directory)
+        return path + ": is a folder, not a file";
+    if (status.type() != fs::file_type::regular)
+        return path + ": is not a regular file";
+    return std::nullopt;
+}
+
 std::string localCsvSeparator(const std::string& separator)
 {
     const CString text = CString::FromUtf8(separator);
@@ -96,6 +116,11 @@ SourceReading readLocalCsv(const std::string& path, const std::string& separator
     reading.separator = localCsvSeparator(separator);
     if (path.empty()) {
         reading.error = "no file name is set";
+        return reading;
+    }
+    // Opening a pipe or a device would wait for a writer or read without end.
+    if (const auto problem = notARegularFile(path)) {
+        reading.error = *problem;
         return reading;
     }
     CStringArray lines;
@@ -129,6 +154,33 @@ SourceReading readLocalCsv(const std::string& path, const std::string& separator
     return reading;
 }
 
+// Sends what is written to stderr to /dev/null while it lives.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+    ~QuietStandardError()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+
+private:
+    int m_saved = -1;
+};
+
 SourceReading readAccess(const SourceSettings& settings)
 {
     SourceReading reading;
@@ -137,20 +189,33 @@ SourceReading readAccess(const SourceSettings& settings)
         reading.error = "no database file is set";
         return reading;
     }
+    if (const auto problem = notARegularFile(path)) {
+        reading.error = *problem;
+        return reading;
+    }
     if (settings.table.empty()) {
         reading.error = "no table is set";
         return reading;
     }
-    // The reader shows a database error to the author; here it becomes the reason.
+    // The reader shows a database error to the author; here it becomes the reason. What the
+    // driver writes straight to stderr besides says the same less clearly and is not shown.
     std::string shown;
-    MessageBoxHandler previous = AfxSetMessageBoxHandler([&](LPCWSTR text, UINT type) {
-        shown = CString(text).ToUtf8();
-        return DefaultMessageBoxResult(type);
-    });
     // Row by row as the page takes them: each value keeps its own field, up to its first NUL.
     std::vector<AccessRow> rows;
-    const int opened = ReadAccessRows(CString::FromUtf8(path), CString::FromUtf8(settings.table), rows);
-    AfxSetMessageBoxHandler(std::move(previous));
+    int opened = 0;
+    {
+        const QuietStandardError quiet;
+        MessageBoxHandler previous = AfxSetMessageBoxHandler([&](LPCWSTR text, UINT type) {
+            shown = CString(text).ToUtf8();
+            return DefaultMessageBoxResult(type);
+        });
+        opened = ReadAccessRows(CString::FromUtf8(path), CString::FromUtf8(settings.table), rows);
+        AfxSetMessageBoxHandler(std::move(previous));
+    }
+    for (char& c : shown)
+        c = c == '\r' || c == '\n' ? ' ' : c;
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
     if (!shown.empty())
         reading.error = shown;
     else if (!opened)

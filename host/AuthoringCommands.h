@@ -14,7 +14,8 @@
 // and returns 1 when there are findings, else 0.
 int CheckProject(const CProject& project, const std::string& projectPath, bool json, std::ostream& out);
 
-// The same findings, as warning lines for publish.
+// The same findings, as warning lines for publish; a local source that cannot be read is left to
+// publishing's own warning.
 void WarnAboutProject(const CProject& project, const std::string& projectPath, std::ostream& err);
 
 struct ImportRequest {

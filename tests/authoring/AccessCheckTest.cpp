@@ -42,7 +42,7 @@ TEST(AccessCheck, SaysWhyATableCannotBeRead)
         const char* reason;
     } cases[] = {
         {"missing table", access("NoSuchTable"), "Couldn't parse SQL"},
-        {"missing file", [] { SourceSettings s = access("Events"); s.fileName = "missing.mdb"; return s; }(), "Could not find file"},
+        {"missing file", [] { SourceSettings s = access("Events"); s.fileName = "missing.mdb"; return s; }(), "missing.mdb: No such file or directory"},
         {"no table set", access(""), "no table is set"},
     };
     for (const auto& c : cases) {

@@ -149,6 +149,14 @@ TEST(CalendarImport, ReportsWhatItCannotTake)
     ASSERT_EQ(calendar.warnings.size(), 2u);
     EXPECT_NE(calendar.warnings[0].find("No start"), std::string::npos) << calendar.warnings[0];
     EXPECT_NE(calendar.warnings[1].find("reddish"), std::string::npos) << calendar.warnings[1];
+
+    // Day 0 of a month, as a damaged file may hold, is no day the page can show.
+    const CalendarImport damaged = ImportCalendar(
+        calendarOf({"BEGIN:VEVENT", "UID:z", "DTSTART;VALUE=DATE:20240100", "SUMMARY:Day zero", "END:VEVENT"}),
+        window("2024-01-01", "2024-12-31"));
+    EXPECT_TRUE(damaged.events.empty()) << records(damaged).front();
+    ASSERT_EQ(damaged.warnings.size(), 1u);
+    EXPECT_NE(damaged.warnings[0].find("Day zero"), std::string::npos) << damaged.warnings[0];
 }
 
 TEST(CalendarImport, ARecordStaysOneLineOfEightFields)

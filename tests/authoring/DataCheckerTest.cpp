@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -104,6 +105,13 @@ TEST(DataChecker, SaysWhyASourceCannotBeRead)
 {
     SourceSettings folder = localCsv("", ";");
     folder.fileName = fixture("check").string();
+    // A pipe would hold the reading until something writes into it.
+    const test_support::TemporaryFolder scratch("docket-check");
+    ASSERT_EQ(::mkfifo((scratch.path() / "pipe.csv").c_str(), 0600), 0);
+    SourceSettings pipe = localCsv((scratch.path() / "pipe.csv").string(), ";");
+    SourceSettings accessPipe = pipe;
+    accessPipe.dataSource = kAccess;
+    accessPipe.table = "Events";
     SourceSettings badJson;
     const struct {
         const char* name;
@@ -112,6 +120,8 @@ TEST(DataChecker, SaysWhyASourceCannotBeRead)
     } cases[] = {
         {"missing file", localCsv("no-such-file.csv", ";"), "no-such-file.csv: No such file or directory"},
         {"folder", folder, "is a folder"},
+        {"pipe", pipe, "pipe.csv: is not a regular file"},
+        {"pipe as a database", accessPipe, "pipe.csv: is not a regular file"},
         {"no file name", localCsv("", ";"), "no file name is set"},
         {"unknown source", [] { SourceSettings s; s.dataSource = 9; return s; }(), "names no source"},
         {"no address", [] { SourceSettings s; s.dataSource = kOnlineJson; return s; }(), "no address is set"},
