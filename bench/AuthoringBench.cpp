@@ -9,6 +9,8 @@
 
 #include <libical/ical.h>
 
+#include "ScratchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,18 +22,6 @@
 
 namespace {
 
-std::filesystem::path benchFolder()
-{
-    static const std::filesystem::path folder = [] {
-        const char* chosen = std::getenv("DOCKET_BENCH_DIR");
-        std::filesystem::path base = chosen ? chosen : std::filesystem::temp_directory_path().string();
-        std::string pattern = (base / "docket-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
 
 // A file of `lines` events; every tenth has a date in another form, so the checker also writes
 // findings.
@@ -41,7 +31,7 @@ const std::filesystem::path& csvFile(int lines)
     std::filesystem::path& path = files[lines];
     if (!path.empty())
         return path;
-    path = benchFolder() / (std::to_string(lines) + ".csv");
+    path = ScratchFolder() / (std::to_string(lines) + ".csv");
     std::ofstream out(path, std::ios::binary);
     for (int n = 0; n < lines; ++n) {
         char line[200];
@@ -132,3 +122,8 @@ BENCHMARK(BM_ReadCsvFile)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)-
 BENCHMARK(BM_CheckLocalCsv)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibicalParse)->ArgName("events")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCalendar)->ArgName("events")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksThenRemoveScratchFolder(argc, argv);
+}
