@@ -17,12 +17,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -232,13 +234,31 @@ SourceReading readAccess(const SourceSettings& settings)
     return reading;
 }
 
+// The fields of an internal record held in UTF-8: '|' and NUL are single bytes there, so they
+// split the text where they split its UTF-16 form, and the list needs no conversion back.
+EventValues splitUtf8Record(std::string_view record)
+{
+    record = record.substr(0, record.find('\0'));
+    EventValues values;
+    std::size_t start = 0;
+    for (std::string& value : values) {
+        const std::size_t end = record.find('|', start);
+        value.assign(record.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return values;
+}
+
 SourceReading readInternalList(const SourceSettings& settings)
 {
     SourceReading reading;
+    reading.events.reserve(settings.events.size());
     for (std::size_t i = 0; i < settings.events.size(); ++i) {
-        const CString record = CString::FromUtf8(settings.events[i]);
-        reading.events.push_back(
-            {{PlaceKind::ListIndex, static_cast<int>(i)}, splitRecord(record, u'|'), countFields(record.view(), u'|'), {}, false});
+        const std::string& record = settings.events[i];
+        const int fields = 1 + static_cast<int>(std::count(record.begin(), record.end(), '|'));
+        reading.events.push_back({{PlaceKind::ListIndex, static_cast<int>(i)}, splitUtf8Record(record), fields, {}, false});
     }
     return reading;
 }

@@ -76,8 +76,8 @@ std::vector<ObjectFindings> checkAll(const CProject& project, const std::string&
     // say what they mean.
     CollectSourceMessages([&] {
         for (const PlacedObject& placed : project.m_objects) {
-            const ExtensionRecord record = ExtensionRecord::Decode(placed.record);
-            const SourceSettings settings = settingsOf(record, project, projectPath);
+            // The decoded record goes before the check: for a long list it is a copy of every event.
+            const SourceSettings settings = settingsOf(ExtensionRecord::Decode(placed.record), project, projectPath);
             all.push_back({placed.id, settings.dataSource, CheckEventList(settings)});
         }
     });
