@@ -18,14 +18,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -124,15 +121,21 @@ struct Run {
     long peakKilobytes = 0;
 };
 
+// fork, not posix_spawn: a child made by vfork shares the benchmark's memory until it runs the
+// program, and the kernel then counts the benchmark's own highest resident size as the child's.
 Run runProgram(std::vector<std::string> args)
 {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const pid_t pid = ::fork();
+    if (pid < 0)
         return {};
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
     int status = 0;
     rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid)
