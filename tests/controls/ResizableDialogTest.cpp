@@ -175,6 +175,8 @@ TEST_F(ResizableDialogTest, DraggingTheGripStretchesTheTreeAndMovesTheButtons)
 
     // And back: positions come from the recorded layout, so nothing drifts.
     dialog.SetWindowPos(nullptr, 0, 0, window.Width(), window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    // A window manager resizes in its own time.
+    test_support::WaitFor([&] { return W(dialog)->size() == QSize(client.Width(), client.Height()); });
     Pump();
     ExpectPlacedFor(0, 0);
 }

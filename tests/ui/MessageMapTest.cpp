@@ -2,6 +2,7 @@
 // base classes' maps, and notifications reflected back to the control that sent them.
 
 #include "tests/ui/UiTest.h"
+#include "tests/support/WindowSystem.h"
 
 #include "platform/ui/CButton.h"
 #include "platform/ui/CommCtrl.h"
@@ -163,7 +164,8 @@ TEST_F(MessageMapTest, ResizingSendsTheNewClientSize)
 {
     window.sizes.clear();
     window.SetWindowPos(nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER);
-    uitest::Pump();
+    // On a real server the new size comes back from the window manager some time later.
+    test_support::WaitFor([&] { return !window.sizes.empty() && window.sizes.back() == std::make_pair(320, 240); });
     ASSERT_FALSE(window.sizes.empty());
     EXPECT_EQ(window.sizes.back(), std::make_pair(320, 240));
     CRect client;
