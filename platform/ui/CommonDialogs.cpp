@@ -2,6 +2,8 @@
 
 #include "platform/ui/CommonDialogs.h"
 
+#include "platform/system/CWinApp.h"
+
 #include "platform/system/MessageBox.h"
 #include "platform/ui/CColorDialog.h"
 #include "platform/ui/CFileDialog.h"
@@ -45,7 +47,11 @@ int ShowMessageBox(LPCWSTR text, UINT type)
                                      : icon == MB_ICONQUESTION    ? QMessageBox::Question
                                      : icon == MB_ICONASTERISK    ? QMessageBox::Information
                                                                   : QMessageBox::NoIcon;
-    QMessageBox box(qtIcon, QApplication::applicationDisplayName(), uidetail::ToQt(text), QMessageBox::NoButton, owner);
+    // The caption is the application's own name, as the application object gives it.
+    const CWinApp* app = AfxGetApp();
+    const QString caption = app && *app->m_pszAppName ? uidetail::ToQt(app->m_pszAppName)
+                                                      : QApplication::applicationDisplayName();
+    QMessageBox box(qtIcon, caption, uidetail::ToQt(text), QMessageBox::NoButton, owner);
     std::vector<std::pair<QPushButton*, int>> buttons;
     auto add = [&](const char* label, int id, QMessageBox::ButtonRole role) {
         buttons.emplace_back(box.addButton(QString::fromUtf8(label), role), id);

@@ -3,6 +3,7 @@
 
 #include "tests/ui/UiTest.h"
 
+#include "platform/system/CWinApp.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/CColorDialog.h"
 #include "platform/ui/CFileDialog.h"
@@ -120,10 +121,12 @@ TEST(ColorDialogTest, HookAndRealDialogBothGiveTheColourChosen)
 TEST(MessageBoxTest, WindowBoxShowsTheTextAndReturnsTheButtonPressed)
 {
     AfxInstallWindowMessageBox();
+    const CWinApp app(u"Brindle");
     uitest::WhenModal([](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("Really?"));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Brindle"));
         for (QAbstractButton* b : box->buttons()) {
             if (b->text() == QStringLiteral("Cancel")) b->click();
         }
