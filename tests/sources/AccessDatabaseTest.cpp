@@ -194,64 +194,58 @@ TEST(ReadAccessTable, AFileNameCannotAddConnectionAttributes)
     ExpectNoFileNameAddsConnectionAttributes();
 }
 
-TEST(ListAccessTables, ListsTheTablesOnlyAndSelectsTheStoredName)
+struct TableCase {
+    const char16_t* stored;
+    const char16_t* selected;
+};
+
+// Lists the tables of database into a list that held an entry before, and checks the entries, the
+// stored name the list leaves and its selection for each case; no case shows a message.
+void expectTablesAndSelection(const CString& database, const std::vector<CString>& tables,
+                              std::initializer_list<TableCase> cases)
 {
-    struct Case {
-        const char16_t* stored;
-        const char16_t* selected;
-    };
-    // A name ignores case and may be the beginning of a name; no match and no name select the first.
-    const Case cases[] = {
-        {u"KeyOnly", u"KeyOnly"},
-        {u"Events", u"Events"},
-        {u"my", u"My Table"},
-        {u"TYPED", u"Typed"},
-        {u"Nope", u"Events"},
-        {u"", u"Events"},
-    };
-    for (const Case& c : cases) {
+    for (const TableCase& c : cases) {
         SCOPED_TRACE(CString(c.stored).ToUtf8());
         MessageBoxRecorder boxes;
         TestTableList list;
         list.AddString(u"left over");
         CString table = c.stored;
-        ListAccessTables(eventsDatabase(), table, list);
-        // No system table, no query.
-        EXPECT_EQ(list.m_entries, (std::vector<CString>{u"Events", u"KeyOnly", u"My Table", u"Typed", u"Nothing"}));
+        ListAccessTables(database, table, list);
+        EXPECT_EQ(list.m_entries, tables);
         EXPECT_EQ(table, c.selected);
         EXPECT_EQ(list.GetText(list.GetCurSel()), c.selected);
         EXPECT_TRUE(boxes.m_texts.empty());
     }
 }
 
+TEST(ListAccessTables, ListsTheTablesOnlyAndSelectsTheStoredName)
+{
+    // No system table, no query. A name ignores case and may be the beginning of a name; no match
+    // and no name select the first.
+    expectTablesAndSelection(eventsDatabase(), {u"Events", u"KeyOnly", u"My Table", u"Typed", u"Nothing"},
+                             {
+                                 {u"KeyOnly", u"KeyOnly"},
+                                 {u"Events", u"Events"},
+                                 {u"my", u"My Table"},
+                                 {u"TYPED", u"Typed"},
+                                 {u"Nope", u"Events"},
+                                 {u"", u"Events"},
+                             });
+}
+
 TEST(ListAccessTables, AnExactNameWinsOverTheBeginningOfALongerOne)
 {
     // The tables "Events" and "Events 2024", in this order.
-    const CString database = pathText(OdbcTestEnvironment::Fixtures() / "names.mdb");
-    struct Case {
-        const char16_t* stored;
-        const char16_t* selected;
-    };
-    const Case cases[] = {
-        {u"Events", u"Events"},
-        {u"events", u"Events"},
-        {u"Events 2024", u"Events 2024"},
-        {u"EVENTS 2024", u"Events 2024"},
-        {u"Events 2", u"Events 2024"},
-        {u"Event", u"Events"},
-        {u"", u"Events"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(CString(c.stored).ToUtf8());
-        MessageBoxRecorder boxes;
-        TestTableList list;
-        CString table = c.stored;
-        ListAccessTables(database, table, list);
-        EXPECT_EQ(list.m_entries, (std::vector<CString>{u"Events", u"Events 2024"}));
-        EXPECT_EQ(table, c.selected);
-        EXPECT_EQ(list.GetText(list.GetCurSel()), c.selected);
-        EXPECT_TRUE(boxes.m_texts.empty());
-    }
+    expectTablesAndSelection(pathText(OdbcTestEnvironment::Fixtures() / "names.mdb"), {u"Events", u"Events 2024"},
+                             {
+                                 {u"Events", u"Events"},
+                                 {u"events", u"Events"},
+                                 {u"Events 2024", u"Events 2024"},
+                                 {u"EVENTS 2024", u"Events 2024"},
+                                 {u"Events 2", u"Events 2024"},
+                                 {u"Event", u"Events"},
+                                 {u"", u"Events"},
+                             });
 }
 
 TEST(ListAccessTables, NoFileLeavesTheListEmptyWithoutAMessage)
