@@ -90,6 +90,22 @@ void BM_MemcpyOfTheRecordBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
 }
 
+// Loads record into a fresh object at every iteration; state.range(0) counts its items.
+void loadRepeatedly(benchmark::State& state, const std::vector<BYTE>& record)
+{
+    CMemFile file(record);
+    for (auto _ : state) {
+        CBrindleExtension target;
+        file.Seek(0, CFile::begin);
+        CArchive ar(&file, CArchive::load);
+        target.Serialize(ar);
+        benchmark::DoNotOptimize(&target);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
+}
+
 void BM_SerializeLoad(benchmark::State& state)
 {
     std::vector<BYTE> record;
@@ -98,17 +114,7 @@ void BM_SerializeLoad(benchmark::State& state)
         fillEvents(source, static_cast<int>(state.range(0)));
         record = saved(source);
     }
-    CMemFile file(record);
-    for (auto _ : state) {
-        CBrindleExtension target;
-        file.Seek(0, CFile::begin);
-        CArchive ar(&file, CArchive::load);
-        target.Serialize(ar);
-        benchmark::DoNotOptimize(target.m_arrEvents.GetSize());
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
+    loadRepeatedly(state, record);
 }
 
 // Loading a record whose breakpoint map holds n pairs (a project edited at many breakpoints).
@@ -124,17 +130,7 @@ void BM_SerializeLoadBreakpointPairs(benchmark::State& state)
         }
         record = saved(source);
     }
-    CMemFile file(record);
-    for (auto _ : state) {
-        CBrindleExtension target;
-        file.Seek(0, CFile::begin);
-        CArchive ar(&file, CArchive::load);
-        target.Serialize(ar);
-        benchmark::DoNotOptimize(target.m_mapBreakpointData.GetCount());
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
+    loadRepeatedly(state, record);
 }
 
 }  // namespace
