@@ -22,7 +22,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/edit.err" ] && cat "$work/edit.err" >&2
+  exit 1
+}
 
 # The desktop's opener, replaced by one that writes down what it was asked to open.
 mkdir -p "$work/bin"
@@ -67,18 +71,6 @@ wait_painted() {
   fail "the sheet was never painted"
 }
 
-# Waits for brindle edit to end, as it does when the sheet closes.
-wait_closed() {
-  for _ in $(seq 200); do
-    kill -0 "$editor_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$editor_pid" 2>/dev/null && fail "brindle edit did not end when the sheet closed"
-  local status=0
-  wait "$editor_pid" || status=$?
-  editor_pid=""
-  [ "$status" -eq 0 ] || { cat "$work/edit.err" >&2; fail "brindle edit ended with status $status"; }
-}
 
 # Positions in the sheet's client area, in pixels at 96 dpi: a page sits 11 pixels in from the
 # left and ends 45 pixels above the bottom edge (the buttons' row below it), and the General

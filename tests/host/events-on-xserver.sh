@@ -209,17 +209,6 @@ open_sheet() {
   sheet_height=$HEIGHT
   wait_painted "$sheet"
 }
-wait_closed() {
-  for _ in $(seq 200); do
-    kill -0 "$editor_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$editor_pid" 2>/dev/null && fail "brindle edit did not end when the sheet closed"
-  local status=0
-  wait "$editor_pid" || status=$?
-  editor_pid=""
-  [ "$status" -eq 0 ] || fail "brindle edit ended with status $status"
-}
 
 # The Event dialog's controls, in dialog units.
 event_field() {  # name -> x y cx cy

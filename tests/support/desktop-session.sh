@@ -1,5 +1,5 @@
 # Sourced by the tests that run brindle edit on a private X server:
-#   desktop_session FOLDER
+#   desktop_session FOLDER, and wait_closed (below)
 # gives the program a home, configuration and runtime folder of its own inside FOLDER, and the
 # default family Arial as a desktop has it (a copy of Liberation Sans under that name, seen only
 # through this session's font configuration).
@@ -22,4 +22,18 @@ desktop_session() {
 </fontconfig>
 CONF
   export FONTCONFIG_FILE="$work/fonts.conf"
+}
+
+# Waits for brindle edit ($editor_pid) to end, as it does when the sheet closes, and calls fail
+# (the script's own) when it does not, or ends with another status than 0.
+wait_closed() {
+  for _ in $(seq 200); do
+    kill -0 "$editor_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$editor_pid" 2>/dev/null && fail "brindle edit did not end when the sheet closed"
+  local status=0
+  wait "$editor_pid" || status=$?
+  editor_pid=""
+  [ "$status" -eq 0 ] || fail "brindle edit ended with status $status"
 }
