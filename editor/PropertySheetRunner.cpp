@@ -7,79 +7,49 @@
 
 namespace {
 
-void copyToPages(CBrindleExtension& settings, CGeneralPage& general, CStylePage& style)
+// The settings that travel between the object and the General page, one way before the sheet
+// opens and back after OK: one list for both directions, so they cannot drift apart.
+template <typename To, typename From>
+void copyGeneralSettings(To& to, const From& from)
 {
-    general.m_nDataSource = settings.m_nDataSource;
-    general.m_pSiteStructure = &settings.m_siteStructure;
-    general.m_strFileName = settings.m_strFileName;
-    general.m_strSeparator = settings.m_strSeparator;
-    general.m_strMySqlServer = settings.m_strMySqlServer;
-    general.m_strMySqlDatabase = settings.m_strMySqlDatabase;
-    general.m_strMySqlUsername = settings.m_strMySqlUsername;
-    general.m_strMySqlPassword = settings.m_strMySqlPassword;
-    general.m_strMySqlTable = settings.m_strMySqlTable;
-    general.m_strUrl = settings.m_strUrl;
-    general.m_strTable = settings.m_strTable;
-    general.m_strMySqlFilter = settings.m_strMySqlFilter;
-    general.m_strMonthNames = settings.m_strMonthNames;
-    general.m_nDisplayMode = settings.m_nDisplayMode;
-    general.m_arrEvents.Copy(settings.m_arrEvents);
-
-    style.m_strFontFamily = settings.m_strFontFamily;
-    style.m_nFontSize = settings.m_nFontSize;
-    style.m_nTitleFontSize = settings.m_nTitleFontSize;
-    style.m_nMonthFontSize = settings.m_nMonthFontSize;
-    style.m_nBadgeFontSize = settings.m_nBadgeFontSize;
-    style.m_crBorder = settings.m_crBorder;
-    style.m_nLeftBorderWidth = settings.m_nLeftBorderWidth;
-    style.m_nBorderWidth = settings.m_nBorderWidth;
-    style.m_nBorderRadius = settings.m_nBorderRadius;
-    style.m_crBackground = settings.m_crBackground;
-    style.m_crStripedBackground = settings.m_crStripedBackground;
-    style.m_crText = settings.m_crText;
-    style.m_crBadgeText = settings.m_crBadgeText;
-    style.m_crBadgeBackground = settings.m_crBadgeBackground;
-    style.m_nPaddingX = settings.m_nPaddingX;
-    style.m_nPaddingY = settings.m_nPaddingY;
-    style.m_nDateColumnWidth = settings.m_nDateColumnWidth;
-    style.m_nBreakpoint = settings.m_nBreakpoint;
+    to.m_nDataSource = from.m_nDataSource;
+    to.m_strFileName = from.m_strFileName;
+    to.m_strSeparator = from.m_strSeparator;
+    to.m_strMySqlServer = from.m_strMySqlServer;
+    to.m_strMySqlDatabase = from.m_strMySqlDatabase;
+    to.m_strMySqlUsername = from.m_strMySqlUsername;
+    to.m_strMySqlPassword = from.m_strMySqlPassword;
+    to.m_strMySqlTable = from.m_strMySqlTable;
+    to.m_strUrl = from.m_strUrl;
+    to.m_strTable = from.m_strTable;
+    to.m_strMySqlFilter = from.m_strMySqlFilter;
+    to.m_strMonthNames = from.m_strMonthNames;
+    to.m_nDisplayMode = from.m_nDisplayMode;
+    to.m_arrEvents.Copy(from.m_arrEvents);
 }
 
-void copyFromPages(CBrindleExtension& settings, const CGeneralPage& general, const CStylePage& style)
+// The eighteen settings of the Style page, likewise.
+template <typename To, typename From>
+void copyStyleSettings(To& to, const From& from)
 {
-    settings.m_nDataSource = general.m_nDataSource;
-    settings.m_strFileName = general.m_strFileName;
-    settings.m_strSeparator = general.m_strSeparator;
-    settings.m_strMySqlServer = general.m_strMySqlServer;
-    settings.m_strMySqlDatabase = general.m_strMySqlDatabase;
-    settings.m_strMySqlUsername = general.m_strMySqlUsername;
-    settings.m_strMySqlPassword = general.m_strMySqlPassword;
-    settings.m_strMySqlTable = general.m_strMySqlTable;
-    settings.m_strUrl = general.m_strUrl;
-    settings.m_strTable = general.m_strTable;
-    settings.m_strMySqlFilter = general.m_strMySqlFilter;
-    settings.m_strMonthNames = general.m_strMonthNames;
-    settings.m_nDisplayMode = general.m_nDisplayMode;
-    settings.m_arrEvents.Copy(general.m_arrEvents);
-
-    settings.m_strFontFamily = style.m_strFontFamily;
-    settings.m_nFontSize = style.m_nFontSize;
-    settings.m_nTitleFontSize = style.m_nTitleFontSize;
-    settings.m_nMonthFontSize = style.m_nMonthFontSize;
-    settings.m_nBadgeFontSize = style.m_nBadgeFontSize;
-    settings.m_crBorder = style.m_crBorder;
-    settings.m_nLeftBorderWidth = style.m_nLeftBorderWidth;
-    settings.m_nBorderWidth = style.m_nBorderWidth;
-    settings.m_nBorderRadius = style.m_nBorderRadius;
-    settings.m_crBackground = style.m_crBackground;
-    settings.m_crStripedBackground = style.m_crStripedBackground;
-    settings.m_crText = style.m_crText;
-    settings.m_crBadgeText = style.m_crBadgeText;
-    settings.m_crBadgeBackground = style.m_crBadgeBackground;
-    settings.m_nPaddingX = style.m_nPaddingX;
-    settings.m_nPaddingY = style.m_nPaddingY;
-    settings.m_nDateColumnWidth = style.m_nDateColumnWidth;
-    settings.m_nBreakpoint = style.m_nBreakpoint;
+    to.m_strFontFamily = from.m_strFontFamily;
+    to.m_nFontSize = from.m_nFontSize;
+    to.m_nTitleFontSize = from.m_nTitleFontSize;
+    to.m_nMonthFontSize = from.m_nMonthFontSize;
+    to.m_nBadgeFontSize = from.m_nBadgeFontSize;
+    to.m_crBorder = from.m_crBorder;
+    to.m_nLeftBorderWidth = from.m_nLeftBorderWidth;
+    to.m_nBorderWidth = from.m_nBorderWidth;
+    to.m_nBorderRadius = from.m_nBorderRadius;
+    to.m_crBackground = from.m_crBackground;
+    to.m_crStripedBackground = from.m_crStripedBackground;
+    to.m_crText = from.m_crText;
+    to.m_crBadgeText = from.m_crBadgeText;
+    to.m_crBadgeBackground = from.m_crBadgeBackground;
+    to.m_nPaddingX = from.m_nPaddingX;
+    to.m_nPaddingY = from.m_nPaddingY;
+    to.m_nDateColumnWidth = from.m_nDateColumnWidth;
+    to.m_nBreakpoint = from.m_nBreakpoint;
 }
 
 }  // namespace
@@ -96,8 +66,12 @@ void RunPropertySheet(CBrindleExtension& settings, HWND parent)
     sheet.AddPage(&general);
     sheet.AddPage(&style);
 
-    copyToPages(settings, general, style);
+    // The site structure goes one way only, by pointer; nothing comes back through it.
+    general.m_pSiteStructure = &settings.m_siteStructure;
+    copyGeneralSettings(general, settings);
+    copyStyleSettings(style, settings);
     if (sheet.DoModal() != IDOK) return;
-    copyFromPages(settings, general, style);
+    copyGeneralSettings(settings, general);
+    copyStyleSettings(settings, style);
     settings.StoreBreakpointData();
 }
