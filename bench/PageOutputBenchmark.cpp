@@ -34,6 +34,13 @@ std::size_t bytesOf(const CString& text)
     return static_cast<std::size_t>(text.GetLength()) * sizeof(char16_t);
 }
 
+// 10^3 to 10^6 events; the median of three calls at each size.
+void eventCounts(benchmark::internal::Benchmark* b)
+{
+    b->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    b->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
 void BM_GetHeaderHtml(benchmark::State& state)
 {
     CBrindleExtension& object = objectWithEvents(static_cast<int>(state.range(0)));
@@ -47,13 +54,7 @@ void BM_GetHeaderHtml(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_GetHeaderHtml)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetHeaderHtml)->Apply(eventCounts);
 
 // The reference line: memcpy of as many bytes as the script block of the same number of events
 // holds, into a buffer that already exists, so neither allocation nor page faults are in it.
@@ -69,13 +70,7 @@ void BM_MemcpyOfTheScriptBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(source.size() * sizeof(char16_t) * state.iterations()));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_MemcpyOfTheScriptBytes)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MemcpyOfTheScriptBytes)->Apply(eventCounts);
 
 void BM_GetCSS(benchmark::State& state)
 {
