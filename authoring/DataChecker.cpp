@@ -85,10 +85,15 @@ std::string withoutLeadingDot(std::string path)
     return path;
 }
 
-class Checker {
+// Checks events as a reading hands them on, and a local file's lines for the separator and header
+// checks, keeping only what it finds.
+class Checker : public EventSink {
 public:
-    Checker(const SourceReading& reading, const SourceSettings& settings) : m_reading(reading)
+    // separator: what a CSV source is split with, empty for other sources.
+    Checker(const SourceSettings& settings, const std::string& separator)
     {
+        if (!separator.empty())
+            watchSeparators(separator);
         if (settings.siteStructure.empty())
             return;
         CSiteStructure site;
@@ -98,49 +103,80 @@ public:
         m_checkPages = true;
     }
 
-    std::vector<Finding> Run()
+    void Line(std::u16string_view line) override
     {
-        if (m_reading.error)
-            add({}, "", "", m_reading.error->find(kServerPathReason) != std::string::npos
-                                ? "the source cannot be checked from here: " + *m_reading.error
-                                : std::string(kUnreadableSourceFinding) + ": " + *m_reading.error);
-        for (const std::string& column : m_reading.missingColumns)
-            add({}, "", column, "the table has no column '" + column + "', so the page leaves that field empty");
-        checkSeparator();
-        // With the wrong separator every line is one field; the one finding says all there is.
-        if (m_wrongSeparator)
-            return std::move(m_findings);
-        for (std::size_t i = 0; i < m_reading.events.size(); ++i)
-            checkEvent(m_reading.events[i], i == 0);
-        return std::move(m_findings);
+        if (m_lines == 0)
+            m_firstLine = CString(line).ToUtf8();
+        ++m_lines;
+        for (Watched& watched : m_watched)
+            watched.occurs = watched.occurs || line.find(watched.unit) != std::u16string_view::npos;
+    }
+
+    void Event(const SourcedEvent& event) override
+    {
+        checkEvent(event, m_events == 0);
+        ++m_events;
+    }
+
+    // What the whole reading comes to: the source's own findings first, then the events'.
+    std::vector<Finding> Finish(const SourceReading& reading)
+    {
+        std::vector<Finding> findings;
+        const auto add = [&](const std::string& value, const std::string& message) {
+            findings.push_back({{}, "", value, message});
+        };
+        if (reading.error)
+            add("", reading.error->find(kServerPathReason) != std::string::npos
+                        ? "the source cannot be checked from here: " + *reading.error
+                        : std::string(kUnreadableSourceFinding) + ": " + *reading.error);
+        for (const std::string& column : reading.missingColumns)
+            add(column, "the table has no column '" + column + "', so the page leaves that field empty");
+        if (const std::optional<std::string> other = otherSeparator(reading)) {
+            const std::string& separator = reading.separator;
+            add(separator, "the separator " + separatorName(separator) + " does not occur in the file, while " +
+                               separatorName(*other) + " does: every line becomes one field (set m_strSeparator)");
+            // With the wrong separator every line is one field; the one finding says all there is.
+            return findings;
+        }
+        findings.insert(findings.end(), std::make_move_iterator(m_findings.begin()),
+                        std::make_move_iterator(m_findings.end()));
+        return findings;
     }
 
 private:
+    struct Watched {
+        std::string separator;
+        char16_t unit = 0;
+        bool occurs = false;
+    };
+
+    // The separator in use and the others an author may have meant, looked for in every line as it
+    // is read.
+    void watchSeparators(const std::string& separator)
+    {
+        m_watched.push_back({separator, CString::FromUtf8(separator).GetAt(0)});
+        for (const char* other : kOtherSeparators) {
+            if (other != separator)
+                m_watched.push_back({other, static_cast<char16_t>(other[0])});
+        }
+    }
+
+    // The separator that occurs in the file when the one in use does not, if any.
+    std::optional<std::string> otherSeparator(const SourceReading& reading) const
+    {
+        if (m_watched.empty() || m_watched.front().separator != reading.separator || m_lines == 0 ||
+            m_watched.front().occurs)
+            return std::nullopt;
+        for (std::size_t i = 1; i < m_watched.size(); ++i) {
+            if (m_watched[i].occurs)
+                return m_watched[i].separator;
+        }
+        return std::nullopt;
+    }
+
     void add(const Place& place, const std::string& field, const std::string& value, const std::string& message)
     {
         m_findings.push_back({place, field, value, message});
-    }
-
-    void checkSeparator()
-    {
-        const std::string& separator = m_reading.separator;
-        if (separator.empty() || m_reading.lines.empty())
-            return;
-        const auto occurs = [&](const std::string& candidate) {
-            return std::any_of(m_reading.lines.begin(), m_reading.lines.end(),
-                               [&](const std::string& line) { return line.find(candidate) != std::string::npos; });
-        };
-        if (occurs(separator))
-            return;
-        for (const char* other : kOtherSeparators) {
-            if (other != separator && occurs(other)) {
-                add({}, "", separator,
-                    "the separator " + separatorName(separator) + " does not occur in the file, while " +
-                        separatorName(other) + " does: every line becomes one field (set m_strSeparator)");
-                m_wrongSeparator = true;
-                return;
-            }
-        }
     }
 
     void checkEvent(const SourcedEvent& event, bool first)
@@ -152,7 +188,7 @@ private:
         }
         const bool csvLine = place.kind == PlaceKind::Line;
         if (first && csvLine && LooksLikeHeader(event.values)) {
-            add(place, "", m_reading.lines.empty() ? std::string() : m_reading.lines.front(),
+            add(place, "", m_firstLine,
                 "the first line looks like a header of column names; it becomes an event");
             return;
         }
@@ -227,10 +263,12 @@ private:
         add(place, kFieldNames[6], url, "the link '" + url + "' leads to no page of the site structure");
     }
 
-    const SourceReading& m_reading;
     std::set<std::string> m_pageUrls;
     bool m_checkPages = false;
-    bool m_wrongSeparator = false;
+    std::vector<Watched> m_watched;
+    std::size_t m_lines = 0;
+    std::size_t m_events = 0;
+    std::string m_firstLine;
     std::vector<Finding> m_findings;
 };
 
@@ -254,12 +292,19 @@ bool IsKeptLink(const std::string& url)
 
 std::vector<Finding> CheckReading(const SourceReading& reading, const SourceSettings& settings)
 {
-    return Checker(reading, settings).Run();
+    Checker checker(settings, reading.separator);
+    for (const std::string& line : reading.lines)
+        checker.Line(CString::FromUtf8(line).view());
+    for (const SourcedEvent& event : reading.events)
+        checker.Event(event);
+    return checker.Finish(reading);
 }
 
 std::vector<Finding> CheckEventList(const SourceSettings& settings)
 {
-    return CheckReading(ReadSourceEvents(settings), settings);
+    Checker checker(settings, CsvSeparator(settings));
+    const SourceReading reading = StreamSourceEvents(settings, checker);
+    return checker.Finish(reading);
 }
 
 std::string FormatFinding(const Finding& finding)

@@ -37,57 +37,25 @@ constexpr const char* kMySqlColumns[8] = {"name", "startdate", "starttime", null
 
 int countFields(std::u16string_view record, char16_t separator)
 {
-    int count = 1;
-    for (const char16_t c : record) {
-        if (c == separator)
-            ++count;
-    }
-    return count;
+    return 1 + static_cast<int>(std::count(record.begin(), record.end(), separator));
 }
 
-EventValues splitRecord(const CString& record, char16_t separator)
+// The eight fields of a record (which ends at its first NUL) in UTF-8, missing ones empty and later
+// ones ignored, as the page splits it. The values keep their storage from one record to the next.
+void splitRecord(std::u16string_view record, char16_t separator, EventValues& values)
 {
-    const EventFields fields = SplitEventRecord(record, separator);
-    EventValues values;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = CString(fields[i]).ToUtf8();
-    return values;
-}
-
-// The file lines that the CSV reader keeps: the number of each line with something on it once
-// its CRs and surrounding white space are gone. The reader works on decoded text; this counts
-// the same line ends in the bytes, which is the same for the single-byte code page and UTF-16.
-std::vector<int> keptLineNumbers(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    const std::string bytes = std::move(whole).str();
-    const bool utf16 = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-                       static_cast<unsigned char>(bytes[1]) == 0xFE;
-    std::vector<int> numbers;
-    int line = 1;
-    bool content = false;
-    const auto blank = [](unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
-    const std::size_t step = utf16 ? 2 : 1;
-    // The reader keeps the byte-order mark as the first line's first character, so it counts.
-    for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
-        const unsigned c = utf16 ? static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)
-                                 : static_cast<unsigned char>(bytes[i]);
-        if (c == 0)
-            break;
-        if (c == '\n') {
-            if (content)
-                numbers.push_back(line);
-            content = false;
-            ++line;
-        } else if (!blank(c)) {
-            content = true;
-        }
+    record = record.substr(0, record.find(u'\0'));
+    std::size_t start = 0;
+    bool ended = false;
+    for (std::string& value : values) {
+        value.clear();
+        if (ended)
+            continue;
+        const std::size_t end = record.find(separator, start);
+        AppendUtf8(value, record.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+        ended = end == std::u16string_view::npos;
+        start = end + 1;
     }
-    if (content)
-        numbers.push_back(line);
-    return numbers;
 }
 
 // Why path is no file to read: missing, a folder, or a pipe, device or socket; none when it is a
@@ -106,16 +74,13 @@ std::optional<std::string> notARegularFile(const std::string& path)
     return std::nullopt;
 }
 
-std::string localCsvSeparator(const std::string& separator)
-{
-    const CString text = CString::FromUtf8(separator);
-    return text.IsEmpty() ? std::string(",") : CString(text.GetAt(0)).ToUtf8();
-}
-
-SourceReading readLocalCsv(const std::string& path, const std::string& separator)
+SourceReading readLocalCsv(const std::string& path, const std::string& separator, EventSink& sink)
 {
     SourceReading reading;
-    reading.separator = localCsvSeparator(separator);
+    SourceSettings local;
+    local.dataSource = kLocalCsv;
+    local.separator = separator;
+    reading.separator = CsvSeparator(local);
     if (path.empty()) {
         reading.error = "no file name is set";
         return reading;
@@ -125,34 +90,28 @@ SourceReading readLocalCsv(const std::string& path, const std::string& separator
         reading.error = *problem;
         return reading;
     }
-    CStringArray lines;
-    if (!ReadCsvFile(CString::FromUtf8(path), lines)) {
-        std::error_code error;
-        const fs::file_status status = fs::status(path, error);
-        if (fs::is_directory(status))
-            reading.error = path + ": is a folder, not a file";
-        // Opening a named pipe to see why would wait for a writer.
-        else if (fs::exists(status) && !fs::is_regular_file(status))
-            reading.error = path + ": is not a regular file (a pipe or a device), so it is not read";
-        else if (std::ifstream probe(path, std::ios::binary); !probe)
-            reading.error = path + ": " + std::strerror(errno);
-        else
-            reading.error = path + ": the file cannot be read (another program may hold a lock on it)";
-        return reading;
-    }
     const char16_t sep = CString::FromUtf8(reading.separator).GetAt(0);
-    std::vector<int> numbers = keptLineNumbers(path);
-    if (static_cast<int>(numbers.size()) != lines.GetSize()) {
-        numbers.clear();
-        for (int i = 0; i < lines.GetSize(); ++i)
-            numbers.push_back(i + 1);
-    }
-    for (int i = 0; i < lines.GetSize(); ++i) {
-        const CString& line = lines.GetAt(i);
-        reading.lines.push_back(line.ToUtf8());
-        SourcedEvent event{{PlaceKind::Line, numbers[i]}, splitRecord(line, sep), countFields(line.view(), sep), {}, false};
-        reading.events.push_back(std::move(event));
-    }
+    SourcedEvent event{{PlaceKind::Line, 0}, {}, 8, {}, false};
+    const int read = ReadCsvFileLines(CString::FromUtf8(path), [&](std::u16string_view line, int number) {
+        sink.Line(line);
+        event.place.number = number;
+        splitRecord(line, sep, event.values);
+        event.fieldCount = countFields(line, sep);
+        sink.Event(event);
+    });
+    if (read)
+        return reading;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_directory(status))
+        reading.error = path + ": is a folder, not a file";
+    // Opening a named pipe to see why would wait for a writer.
+    else if (fs::exists(status) && !fs::is_regular_file(status))
+        reading.error = path + ": is not a regular file (a pipe or a device), so it is not read";
+    else if (std::ifstream probe(path, std::ios::binary); !probe)
+        reading.error = path + ": " + std::strerror(errno);
+    else
+        reading.error = path + ": the file cannot be read (another program may hold a lock on it)";
     return reading;
 }
 
@@ -234,41 +193,23 @@ SourceReading readAccess(const SourceSettings& settings)
     return reading;
 }
 
-// The fields of an internal record held in UTF-8: '|' and NUL are single bytes there, so they
-// split the text where they split its UTF-16 form, and the list needs no conversion back.
-EventValues splitUtf8Record(std::string_view record)
+void readInternalList(const SourceSettings& settings, EventSink& sink)
 {
-    record = record.substr(0, record.find('\0'));
-    EventValues values;
-    std::size_t start = 0;
-    for (std::string& value : values) {
-        const std::size_t end = record.find('|', start);
-        value.assign(record.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    return values;
-}
-
-SourceReading readInternalList(const SourceSettings& settings)
-{
-    SourceReading reading;
-    reading.events.reserve(settings.events.size());
-    for (std::size_t i = 0; i < settings.events.size(); ++i) {
-        const std::string& record = settings.events[i];
-        const int fields = 1 + static_cast<int>(std::count(record.begin(), record.end(), '|'));
-        reading.events.push_back({{PlaceKind::ListIndex, static_cast<int>(i)}, splitUtf8Record(record), fields, {}, false});
-    }
-    return reading;
+    if (!settings.events)
+        return;
+    SourcedEvent event{{PlaceKind::ListIndex, 0}, {}, 8, {}, false};
+    settings.events([&](std::u16string_view record) {
+        splitRecord(record, u'|', event.values);
+        event.fieldCount = countFields(record, u'|');
+        sink.Event(event);
+        ++event.place.number;
+    });
 }
 
 SourceReading readOnlineCsv(const SourceSettings& settings)
 {
     SourceReading reading;
-    // The server-side loader falls back to ';', unlike the local reader.
-    const CString separator = CString::FromUtf8(settings.separator);
-    reading.separator = separator.IsEmpty() ? std::string(";") : CString(separator.GetAt(0)).ToUtf8();
+    reading.separator = CsvSeparator(settings);
     FetchResult fetched = FetchUrl(settings.url);
     if (fetched.error) {
         reading.error = settings.url.empty() ? *fetched.error : settings.url + ": " + *fetched.error;
@@ -390,9 +331,45 @@ std::string LocalFilePath(const SourceSettings& settings)
     return (fs::path(settings.baseFolder) / settings.fileName).string();
 }
 
+namespace {
+
+// Keeps what a reading hands on, as the readings that are not streamed hold it.
+class CollectingSink : public EventSink {
+public:
+    explicit CollectingSink(SourceReading& reading) : m_reading(reading) {}
+    void Line(std::u16string_view line) override { m_reading.lines.push_back(CString(line).ToUtf8()); }
+    void Event(const SourcedEvent& event) override { m_reading.events.push_back(event); }
+
+private:
+    SourceReading& m_reading;
+};
+
+SourceReading collected(const std::function<SourceReading(EventSink&)>& read)
+{
+    SourceReading kept;
+    CollectingSink sink(kept);
+    SourceReading reading = read(sink);
+    reading.lines = std::move(kept.lines);
+    reading.events = std::move(kept.events);
+    return reading;
+}
+
+}  // namespace
+
+std::string CsvSeparator(const SourceSettings& settings)
+{
+    if (settings.dataSource != kLocalCsv && settings.dataSource != kOnlineCsv)
+        return {};
+    const CString text = CString::FromUtf8(settings.separator);
+    if (!text.IsEmpty())
+        return CString(text.GetAt(0)).ToUtf8();
+    // The server-side loader falls back to ';', unlike the local reader.
+    return settings.dataSource == kLocalCsv ? "," : ";";
+}
+
 SourceReading ReadCsvFileEvents(const std::string& path, const std::string& separator)
 {
-    return readLocalCsv(path, separator);
+    return collected([&](EventSink& sink) { return readLocalCsv(path, separator, sink); });
 }
 
 SourceReading ReadJsonEvents(const std::string& text)
@@ -431,18 +408,39 @@ SourceReading ReadJsonEvents(const std::string& text)
     return reading;
 }
 
+SourceReading StreamSourceEvents(const SourceSettings& settings, EventSink& sink)
+{
+    SourceReading reading;
+    switch (settings.dataSource) {
+    case kLocalCsv: return readLocalCsv(LocalFilePath(settings), settings.separator, sink);
+    case kInternalList: readInternalList(settings, sink); return reading;
+    case kOnlineCsv: reading = readOnlineCsv(settings); break;
+    case kMySql: reading = readMySql(settings); break;
+    case kAccess: reading = readAccess(settings); break;
+    case kOnlineJson: reading = readOnlineJson(settings); break;
+    default:
+        reading.error = "m_nDataSource " + std::to_string(settings.dataSource) + " names no source (0 to 5)";
+        return reading;
+    }
+    // The other sources are small and read whole.
+    for (const std::string& line : reading.lines)
+        sink.Line(CString::FromUtf8(line).view());
+    for (const SourcedEvent& event : reading.events)
+        sink.Event(event);
+    reading.lines.clear();
+    reading.events.clear();
+    return reading;
+}
+
 SourceReading ReadSourceEvents(const SourceSettings& settings)
 {
-    switch (settings.dataSource) {
-    case kLocalCsv: return readLocalCsv(LocalFilePath(settings), settings.separator);
-    case kOnlineCsv: return readOnlineCsv(settings);
-    case kMySql: return readMySql(settings);
-    case kAccess: return readAccess(settings);
-    case kOnlineJson: return readOnlineJson(settings);
-    case kInternalList: return readInternalList(settings);
-    default: break;
-    }
-    SourceReading reading;
-    reading.error = "m_nDataSource " + std::to_string(settings.dataSource) + " names no source (0 to 5)";
-    return reading;
+    return collected([&](EventSink& sink) { return StreamSourceEvents(settings, sink); });
+}
+
+EventWalk WalkOfRecords(std::vector<std::string> records)
+{
+    return [records = std::move(records)](const std::function<void(std::u16string_view)>& visit) {
+        for (const std::string& record : records)
+            visit(CString::FromUtf8(record).view());
+    };
 }

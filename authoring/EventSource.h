@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class PlaceKind { Source, Line, Row, ListIndex, JsonIndex };
@@ -42,7 +43,23 @@ struct SourceReading {
     std::vector<std::string> missingColumns;  // MySQL: columns the page reads that the table lacks
 };
 
+// What a reading hands on as it goes: for a CSV source each line as read (for a local file before
+// the event it holds), and every event. Neither is valid beyond the call.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void Line(std::u16string_view line) { (void)line; }
+    virtual void Event(const SourcedEvent& event) = 0;
+};
+
 SourceReading ReadSourceEvents(const SourceSettings& settings);
+// Reads as ReadSourceEvents does, but hands every event to sink as it is read: the reading it
+// returns holds no events and no lines, so a long source costs no memory.
+SourceReading StreamSourceEvents(const SourceSettings& settings, EventSink& sink);
+
+// The separator a CSV source is split with: the first character of the setting, or else ',' for a
+// local file and ';' for an online one (as the server-side loader has it); empty for other sources.
+std::string CsvSeparator(const SourceSettings& settings);
 
 // The events of a local file given to an import: a CSV file read as the local CSV source reads
 // it (with separator), or a JSON file of the online form.

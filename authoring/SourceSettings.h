@@ -2,7 +2,9 @@
 // The settings of one event list that say where its events come from, as UTF-8 texts. The host
 // fills them from the object's record; the authoring tools read nothing else of the object.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The values of m_nDataSource.
@@ -14,6 +16,13 @@ enum DataSourceKind : int {
     kOnlineJson = 4,
     kInternalList = 5,
 };
+
+// Hands each '|'-separated record of an internal list to visit, in order, so that a long list is
+// read where it lies instead of copied.
+using EventWalk = std::function<void(const std::function<void(std::u16string_view record)>& visit)>;
+
+// A walk over records given in UTF-8.
+EventWalk WalkOfRecords(std::vector<std::string> records);
 
 struct SourceSettings {
     int dataSource = kInternalList;
@@ -28,7 +37,7 @@ struct SourceSettings {
     std::string mySqlPassword;
     std::string mySqlTable;
     std::string mySqlFilter;
-    std::vector<std::string> events;  // the internal list, '|'-separated records
+    EventWalk events;                 // the internal list; none walks no records
     std::string siteStructure;        // the project's site-structure text
 };
 

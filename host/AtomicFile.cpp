@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +139,31 @@ void RemoveStaleTemporaries(const std::string& path)
     }
 }
 
+namespace {
+
+// Below this a file is read: mapping it costs more than copying it.
+constexpr std::size_t kMapAtLeast = std::size_t{1} << 20;
+
+// The whole regular file mapped read-only with its pages entered at once, or null when it cannot
+// be (not at its start, or the kernel refuses). The mapping shows the file as it is when read;
+// every writer of a project replaces the file by renaming a new one over it, so the mapped file
+// itself does not change under it.
+std::shared_ptr<const char> mapWhole(int fd, std::size_t size)
+{
+    if (lseek(fd, 0, SEEK_CUR) != 0)
+        return nullptr;
+    void* const start = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (start == MAP_FAILED)
+        return nullptr;
+    // A reader after this one, on the same descriptor, starts where a read would have ended.
+    lseek(fd, static_cast<off_t>(size), SEEK_SET);
+    return std::shared_ptr<const char>(static_cast<const char*>(start), [size](const char* bytes) {
+        munmap(const_cast<char*>(bytes), size);
+    });
+}
+
+}  // namespace
+
 CFileBytes ReadDescriptor(int fd, const std::string& path, std::size_t limit, const char* what)
 {
     struct stat info {};
@@ -150,20 +176,27 @@ CFileBytes ReadDescriptor(int fd, const std::string& path, std::size_t limit, co
     if (expected > limit)
         tooLarge(path, limit, what);
     CFileBytes bytes;
+    if (expected >= kMapAtLeast) {
+        bytes.m_data = mapWhole(fd, expected);
+        if (bytes.m_data) {
+            bytes.m_size = expected;
+            return bytes;
+        }
+    }
     std::size_t room = expected > 0 ? expected + 1 : 1 << 16;
-    bytes.m_data.reset(new char[room]);
-    AdviseLargeBuffer(bytes.m_data.get(), room);
+    std::unique_ptr<char[]> buffer(new char[room]);
+    AdviseLargeBuffer(buffer.get(), room);
     std::size_t filled = 0;
     for (;;) {
         if (filled == room) {
             const std::size_t larger = std::min(room * 2, limit + 1);
             std::unique_ptr<char[]> grown(new char[larger]);
             AdviseLargeBuffer(grown.get(), larger);
-            std::memcpy(grown.get(), bytes.m_data.get(), filled);
-            bytes.m_data = std::move(grown);
+            std::memcpy(grown.get(), buffer.get(), filled);
+            buffer = std::move(grown);
             room = larger;
         }
-        const ssize_t n = read(fd, bytes.m_data.get() + filled, room - filled);
+        const ssize_t n = read(fd, buffer.get() + filled, room - filled);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -175,6 +208,7 @@ CFileBytes ReadDescriptor(int fd, const std::string& path, std::size_t limit, co
         if (filled > limit)
             tooLarge(path, limit, what);
     }
+    bytes.m_data = std::shared_ptr<const char>(buffer.release(), std::default_delete<const char[]>());
     bytes.m_size = filled;
     return bytes;
 }

@@ -21,14 +21,18 @@ void WriteFileAtomically(const std::string& path, const std::vector<std::string_
 // for a caller that holds the lock of path, so that no write of it is under way.
 void RemoveStaleTemporaries(const std::string& path);
 
-// The bytes of a whole file, in a buffer that is never filled with anything before them.
+// The bytes of a whole file. A large regular file is mapped where the kernel holds it already, so
+// reading it neither copies it nor takes fresh memory; anything else is read into a buffer that is
+// never filled with anything before. Copies share the bytes, which stay until the last one goes.
 class CFileBytes {
 public:
     std::string_view View() const { return {m_data.get(), m_size}; }
+    // Keeps the bytes alive for as long as the owner it returns is held.
+    std::shared_ptr<const char> Owner() const { return m_data; }
 
 private:
     friend CFileBytes ReadDescriptor(int, const std::string&, std::size_t, const char*);
-    std::unique_ptr<char[]> m_data;
+    std::shared_ptr<const char> m_data;
     std::size_t m_size = 0;
 };
 

@@ -52,8 +52,10 @@ SourceSettings settingsOf(const ExtensionRecord& record, const CProject& project
     settings.mySqlPassword = textOf(record, "m_strMySqlPassword");
     settings.mySqlTable = textOf(record, "m_strMySqlTable");
     settings.mySqlFilter = textOf(record, "m_strMySqlFilter");
-    for (const CString& event : item(record, "m_arrEvents").list)
-        settings.events.push_back(event.ToUtf8());
+    settings.events = [&list = item(record, "m_arrEvents").list](const std::function<void(std::u16string_view)>& visit) {
+        for (const CString& event : list)
+            visit(event.view());
+    };
     settings.siteStructure = project.m_strSiteStructure.ToUtf8();
     return settings;
 }
@@ -76,8 +78,8 @@ std::vector<ObjectFindings> checkAll(const CProject& project, const std::string&
     // say what they mean.
     CollectSourceMessages([&] {
         for (const PlacedObject& placed : project.m_objects) {
-            // The decoded record goes before the check: for a long list it is a copy of every event.
-            const SourceSettings settings = settingsOf(ExtensionRecord::Decode(placed.record), project, projectPath);
+            const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes());
+            const SourceSettings settings = settingsOf(record, project, projectPath);
             all.push_back({placed.id, settings.dataSource, CheckEventList(settings)});
         }
     });

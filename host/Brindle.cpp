@@ -128,7 +128,7 @@ CProject checkedProject(const std::string& path, CProject project, bool checkFir
 {
     onProject(path, [&] {
         for (std::size_t i = checkFirst ? 0 : 1; i < project.m_objects.size(); ++i)
-            ExtensionRecord::Decode(project.m_objects[i].record);
+            ExtensionRecord::Decode(project.m_objects[i].record.Bytes());
         return 0;
     });
     return project;
@@ -145,7 +145,7 @@ class ProjectChange {
 public:
     explicit ProjectChange(const std::string& path, bool checkFirst = true)
         : m_lock(path, CProject::kMaxFileSize, "a project file"),
-          m_project(checkedProject(path, CProject::Load(path, m_lock.Bytes()), checkFirst))
+          m_project(checkedProject(path, CProject::Load(path, m_lock.Bytes(), m_lock.BytesOwner()), checkFirst))
     {
     }
 
@@ -213,7 +213,7 @@ int runShow(const Arguments& args, std::ostream& out)
         for (const PlacedObject& placed : project.m_objects) {
             if (project.m_objects.size() > 1)
                 shown.push_back("[object " + std::to_string(placed.id) + "]\n");
-            shown.push_back(ExtensionRecord::Decode(placed.record).Show());
+            shown.push_back(ExtensionRecord::Decode(placed.record.Bytes()).Show());
         }
         return 0;
     });
@@ -230,7 +230,7 @@ int runSet(const Arguments& args, std::ostream&)
     ProjectChange change(path, /*checkFirst=*/false);
     CProject& project = change.project();
     PlacedObject& placed = firstObject(project, path);
-    ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
+    ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record.Bytes()); });
     std::vector<std::string> warnings;
     for (std::size_t i = 1; i < args.positional.size(); ++i) {
         if (std::string warning = record.Assign(args.positional[i]); !warning.empty())
@@ -451,7 +451,7 @@ int runImport(const Arguments& args, std::ostream& out)
     ProjectChange change(path, /*checkFirst=*/false);
     CProject& project = change.project();
     PlacedObject& placed = firstObject(project, path);
-    ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record); });
+    ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record.Bytes()); });
     const ImportRequest request{args.positional[1], args.flags.count("--replace") > 0, optionValue(args, "--from"),
                                 optionValue(args, "--to")};
     const int added = ImportIntoRecord(record, request, *g_warnings);
@@ -472,7 +472,7 @@ int runExport(const Arguments& args, std::ostream& out)
     const std::string& path = args.positional[0];
     const CProject project = openProject(path);
     const ExtensionRecord record =
-        onProject(path, [&] { return ExtensionRecord::Decode(firstObject(project, path).record); });
+        onProject(path, [&] { return ExtensionRecord::Decode(firstObject(project, path).record.Bytes()); });
     const int written = onProject(path, [&] { return ExportRecord(record, project, path, *args.output, *g_warnings); });
     out << written << (written == 1 ? " event" : " events") << " written to " << *args.output << "\n";
     return 0;

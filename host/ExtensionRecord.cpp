@@ -173,7 +173,7 @@ std::string FormatColorValue(DWORD color)
     return text;
 }
 
-ExtensionRecord ExtensionRecord::Decode(const std::vector<BYTE>& bytes)
+ExtensionRecord ExtensionRecord::Decode(std::span<const BYTE> bytes)
 {
     CMemoryView file(bytes.data(), bytes.size());
     CArchive ar(&file, CArchive::load);

@@ -31,7 +31,7 @@ struct ItemValue {
 class ExtensionRecord {
 public:
     // Throws CArchiveException for a short or damaged record, or one with bytes left over.
-    static ExtensionRecord Decode(const std::vector<BYTE>& bytes);
+    static ExtensionRecord Decode(std::span<const BYTE> bytes);
     std::vector<BYTE> Encode() const;
 
     // Every item as name=value lines, in record order (UTF-8, LF line ends).

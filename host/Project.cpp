@@ -62,7 +62,7 @@ std::vector<std::string_view> CProject::Pieces(std::vector<std::vector<BYTE>>& f
         crc = Crc32(frames.back().data(), frames.back().size(), crc);
         pieces.push_back(view(frames.back()));
         crc = Crc32(object.record.data(), object.record.size(), crc);
-        pieces.push_back(view(object.record));
+        pieces.push_back(std::string_view(reinterpret_cast<const char*>(object.record.data()), object.record.size()));
     }
     std::vector<BYTE> checksum;
     for (int shift = 0; shift < 32; shift += 8)
@@ -81,7 +81,7 @@ std::vector<BYTE> CProject::Encode() const
     return bytes;
 }
 
-CProject CProject::Decode(std::string_view bytes)
+CProject CProject::Decode(std::string_view bytes, std::shared_ptr<const void> owner)
 {
     if (bytes.size() < kMagic.size() + kChecksumSize ||
         std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0)
@@ -115,8 +115,13 @@ CProject CProject::Decode(std::string_view bytes)
             ar >> object.id >> size;
             if (size > file.GetLength())
                 damaged("a record runs past the end");
-            object.record.resize(size);
-            ar.ReadExact(object.record.data(), size);
+            // The record is taken where it lies, and the archive goes on after it.
+            const std::uint64_t at = ar.LoadPosition();
+            if (size > file.GetLength() - at)
+                throw CArchiveException(CArchiveException::endOfFile);
+            const auto* start = reinterpret_cast<const BYTE*>(bytes.data()) + kMagic.size() + at;
+            object.record = owner ? CRecordBytes(owner, {start, size}) : CRecordBytes(std::vector<BYTE>(start, start + size));
+            ar.Skip(size);
             project.m_objects.push_back(std::move(object));
         }
         BYTE extra = 0;
@@ -130,13 +135,14 @@ CProject CProject::Decode(std::string_view bytes)
 
 CProject CProject::Load(const std::string& path)
 {
-    return Load(path, ReadFileBytes(path, kMaxFileSize, "a project file").View());
+    const CFileBytes file = ReadFileBytes(path, kMaxFileSize, "a project file");
+    return Load(path, file.View(), file.Owner());
 }
 
-CProject CProject::Load(const std::string& path, std::string_view bytes)
+CProject CProject::Load(const std::string& path, std::string_view bytes, std::shared_ptr<const void> owner)
 {
     try {
-        return Decode(bytes);
+        return Decode(bytes, std::move(owner));
     } catch (const HostError& error) {
         throw HostError(path + ": " + error.what());
     }

@@ -3,16 +3,18 @@
 // one record per placed object, each the bytes that the object's Serialize wrote. The layout is
 // described in docs/project-file.md.
 
+#include "host/RecordBytes.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct PlacedObject {
     LONG id = 0;               // the host's object number; the page element is "docket<id>"
-    std::vector<BYTE> record;  // what the object's Serialize wrote
+    CRecordBytes record;       // what the object's Serialize wrote
 };
 
 class CProject {
@@ -24,13 +26,15 @@ public:
     // Throws HostError naming the file when it cannot be read or is damaged.
     static CProject Load(const std::string& path);
     // The project in bytes read from path; throws HostError naming the file when it is damaged.
-    static CProject Load(const std::string& path, std::string_view bytes);
+    // The records lie in those bytes, which owner keeps alive.
+    static CProject Load(const std::string& path, std::string_view bytes, std::shared_ptr<const void> owner);
     // Writes a new file and renames it over path, so a failure leaves the old file as it was.
     void Save(const std::string& path) const;
 
     std::vector<BYTE> Encode() const;
-    // Throws HostError ("the project file is damaged: ...") without naming a file.
-    static CProject Decode(std::string_view bytes);
+    // Throws HostError ("the project file is damaged: ...") without naming a file. Without an owner
+    // of the bytes each record is a copy.
+    static CProject Decode(std::string_view bytes, std::shared_ptr<const void> owner = nullptr);
 
     CString m_strSiteStructure;
     std::vector<CString> m_publishFolders;

@@ -22,6 +22,8 @@ public:
     // The file the path named, links followed: saving goes there, so a link stays a link.
     const std::string& Target() const { return m_target; }
     std::string_view Bytes() const { return m_bytes.View(); }
+    // Keeps the bytes alive beyond the lock, for records that lie in them.
+    std::shared_ptr<const char> BytesOwner() const { return m_bytes.Owner(); }
 
 private:
     std::string m_target;

@@ -180,14 +180,14 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
         int dataSource = 0;
         std::string table;
         {
-            const ExtensionRecord record = ExtensionRecord::Decode(placed.record);
+            const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes());
             dataSource = record.DataSource();
             table = record.Value("m_strTable").text.ToUtf8();
         }
         serverSide = serverSide || readsOnServer(dataSource);
         auto object = OpenObject(library, project, placed);
         // The object holds its settings now; a long event list would otherwise be in memory twice.
-        std::vector<BYTE>().swap(placed.record);
+        placed.record = {};
         std::optional<LocalSource> source;
         if (readsLocalFile(dataSource))
             source = LocalSource{placed.id, dataSource, anchorFileName(*object, projectFolder), table};

@@ -63,6 +63,15 @@ bool isNonAsciiUtf8(CFile& file, const std::vector<char>& first, std::size_t cou
 
 int ReadCsvFile(LPCWSTR fileName, CStringArray& lines)
 {
+    return ReadCsvFileLines(fileName, [&lines](std::u16string_view line, int) {
+        const int index = lines.GetSize();
+        lines.SetSize(index + 1);
+        lines.ElementAt(index) = CString(line);
+    });
+}
+
+int ReadCsvFileLines(LPCWSTR fileName, const std::function<void(std::u16string_view line, int number)>& onLine)
+{
     try {
         if (!isRegularFile(fileName))
             return 0;
@@ -93,7 +102,7 @@ int ReadCsvFile(LPCWSTR fileName, CStringArray& lines)
         if (!decoder)
             return 1;  // a code page that iconv does not know gives no text
 
-        CLineCollector collector(lines);
+        CLineCollector collector(onLine);
         std::u16string text;
         std::size_t examined = start;  // bytes before this were searched for the end of the text
         for (;;) {

@@ -3,5 +3,12 @@
 
 #include "platform/base/CStringArray.h"
 
+#include <functional>
+#include <string_view>
+
 // Appends the file's lines to lines; 1 when the file was read and split, 0 when an error stopped it.
 int ReadCsvFile(LPCWSTR fileName, CStringArray& lines);
+
+// The same lines handed to onLine one at a time as the file is read, each with its line number in
+// the file (blank lines are counted, though not handed on); the line is valid only during the call.
+int ReadCsvFileLines(LPCWSTR fileName, const std::function<void(std::u16string_view line, int number)>& onLine);

@@ -51,6 +51,7 @@ void CLineCollector::Take(std::u16string_view text)
             appendLine(m_partial);
             m_partial.clear();
         }
+        ++m_number;
         text.remove_prefix(lf + 1);
     }
 }
@@ -70,19 +71,16 @@ void CLineCollector::appendLine(std::u16string_view raw)
     if (raw.empty())
         return;
     std::size_t cr = findUnit(raw, u'\r');
-    std::u16string line;
     if (cr == std::u16string_view::npos) {
-        line = raw;
-    } else {
-        // A CR inside the line joins its two sides; blanks that meet at such a join stay.
-        line.reserve(raw.size() - 1);
-        for (std::size_t from = 0; from < raw.size(); cr = findUnit(raw, u'\r', from)) {
-            const std::size_t end = std::min(cr, raw.size());
-            line.append(raw.substr(from, end - from));
-            from = end + 1;
-        }
+        m_sink(raw, m_number);
+        return;
     }
-    const int index = m_lines.GetSize();
-    m_lines.SetSize(index + 1);
-    m_lines.ElementAt(index) = CString(std::move(line));
+    // A CR inside the line joins its two sides; blanks that meet at such a join stay.
+    m_joined.clear();
+    for (std::size_t from = 0; from < raw.size(); cr = findUnit(raw, u'\r', from)) {
+        const std::size_t end = std::min(cr, raw.size());
+        m_joined.append(raw.substr(from, end - from));
+        from = end + 1;
+    }
+    m_sink(m_joined, m_number);
 }

@@ -1,16 +1,18 @@
 #pragma once
 // CLineCollector: cuts a text that arrives in pieces into the lines of a local CSV file. Every LF
 // ends a line; a line loses every CR and the white space at both ends, and only the lines with
-// something left are kept.
+// something left are handed on, each with its number in the file (the first line is 1).
 
-#include "platform/base/CStringArray.h"
-
+#include <functional>
 #include <string>
 #include <string_view>
 
 class CLineCollector {
 public:
-    explicit CLineCollector(CStringArray& lines) : m_lines(lines) {}
+    // The line is valid only during the call.
+    using LineSink = std::function<void(std::u16string_view line, int number)>;
+
+    explicit CLineCollector(LineSink sink) : m_sink(std::move(sink)) {}
 
     // The next piece of the text; its last line may go on in the next piece.
     void Take(std::u16string_view text);
@@ -20,6 +22,8 @@ public:
 private:
     void appendLine(std::u16string_view raw);
 
-    CStringArray& m_lines;
+    LineSink m_sink;
     std::u16string m_partial;  // the start of a line that an earlier piece ended in
+    std::u16string m_joined;   // a line whose inner CRs are gone
+    int m_number = 1;          // of the line being cut
 };

@@ -124,6 +124,29 @@ void CArchive::ReadExact(void* buffer, std::size_t count)
     }
 }
 
+void CArchive::Skip(std::uint64_t count)
+{
+    requireLoading();
+    const std::uint64_t buffered = m_bufferEnd - m_bufferPos;
+    if (count <= buffered) {
+        m_bufferPos += static_cast<std::size_t>(count);
+        return;
+    }
+    if (roomFor(count) == Room::tooLittle)
+        throw CArchiveException(CArchiveException::endOfFile, m_file->GetFilePath());
+    m_bufferPos = m_bufferEnd = 0;
+    const std::uint64_t rest = count - buffered;
+    const std::uint64_t before = m_file->GetPosition();
+    if (m_file->Seek(static_cast<std::int64_t>(rest), CFile::current) != before + rest)
+        throw CArchiveException(CArchiveException::endOfFile, m_file->GetFilePath());
+}
+
+std::uint64_t CArchive::LoadPosition() const
+{
+    requireLoading();
+    return m_file->GetPosition() - (m_bufferEnd - m_bufferPos);
+}
+
 void CArchive::Write(const void* buffer, UINT count)
 {
     requireStoring();

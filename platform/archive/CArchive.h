@@ -32,6 +32,12 @@ public:
     void Write(const void* buffer, UINT count);
     // Reads exactly count bytes or throws endOfFile.
     void ReadExact(void* buffer, std::size_t count);
+    // Loading: passes over exactly count bytes, so that a caller can take them where they lie in
+    // the file; throws endOfFile when fewer are left.
+    void Skip(std::uint64_t count);
+    // Loading: the position in the file of the next byte the archive hands out (the file's own
+    // position is ahead by what the archive has read into its buffer).
+    std::uint64_t LoadPosition() const;
 
     void WriteCount(std::uint64_t count);
     std::uint64_t ReadCount();

@@ -62,14 +62,14 @@ SourceSettings localCsv(const std::string& file, const std::string& separator)
 TEST(DataChecker, ReportsEachKindOfFindingAtItsPlaceInEachSource)
 {
     SourceSettings list;
-    list.events = {
+    list.events = WalkOfRecords({
         "FIRST EVENT|2023-02-01|12:30 PM|2023-02-28|2:00 PM|||Lorem ipsum",
         "Typed by hand|2024-05-01|noon",
         "A|B|2024-05-01||||||split title",
         "Club page|2024-05-02|||||club/team.html|",
         "Old page|2024-05-03|||||club/old.html|",
         "Data link|2024-05-04|||||data:text/html,x|",
-    };
+    });
     list.siteStructure = fileText(fixture("check/site.txt"));
 
     const struct {

@@ -138,7 +138,7 @@ TEST_F(Command, SetChangesSettingsInEveryValueForm)
     EXPECT_EQ(run.out.find("s3cret"), std::string::npos) << "the password is never shown";
     // The stored colour is 0x00BBGGRR: #1A2B3C is 0x3C2B1A.
     const CProject stored = CProject::Load(project);
-    const ExtensionRecord record = ExtensionRecord::Decode(stored.m_objects.at(0).record);
+    const ExtensionRecord record = ExtensionRecord::Decode(stored.m_objects.at(0).record.Bytes());
     const auto items = RecordItems();
     const auto index = std::find_if(items.begin(), items.end(), [](const RecordItem& i) {
                            return std::string_view(i.name) == "m_crText";
@@ -252,7 +252,10 @@ TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
     junkRecord.m_objects.at(0).record = {0x64, 0, 0, 0, 1};
     const std::vector<BYTE> junk = junkRecord.Encode();
     CProject longRecord = CProject::Load(project);
-    longRecord.m_objects.at(0).record.push_back(0);
+    std::vector<BYTE> extended(longRecord.m_objects.at(0).record.data(),
+                               longRecord.m_objects.at(0).record.data() + longRecord.m_objects.at(0).record.size());
+    extended.push_back(0);
+    longRecord.m_objects.at(0).record = std::move(extended);
     const std::vector<BYTE> overlong = longRecord.Encode();
 
     struct Case {
