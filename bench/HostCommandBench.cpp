@@ -79,7 +79,7 @@ const std::string& projectOf(std::int64_t n)
     if (std::system(command.c_str()) != 0)
         std::abort();
     CProject project = CProject::Load(path);
-    ExtensionRecord record = ExtensionRecord::Decode(project.m_objects.at(0).record);
+    ExtensionRecord record = ExtensionRecord::Decode(project.m_objects.at(0).record.Bytes());
     std::vector<CString>* events = nullptr;
     const auto items = RecordItems();
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -52,7 +52,7 @@ void check(const std::string& bytes)
         if (again.m_objects[i].id != project.m_objects[i].id || again.m_objects[i].record != project.m_objects[i].record)
             fuzz::Fail("an object's record changed on the way");
         try {
-            const ExtensionRecord record = ExtensionRecord::Decode(project.m_objects[i].record);
+            const ExtensionRecord record = ExtensionRecord::Decode(project.m_objects[i].record.Bytes());
             if (ExtensionRecord::Decode(record.Encode()).Show() != record.Show())
                 fuzz::Fail("a decoded record does not encode to itself");
         } catch (const CArchiveException&) {
