@@ -81,6 +81,18 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
 
 void WriteFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces, mode_t newFileMode)
 {
+    WriteFileAtomically(
+        path,
+        [&pieces](const PieceWriter& write) {
+            for (const std::string_view piece : pieces)
+                write(piece);
+        },
+        newFileMode);
+}
+
+void WriteFileAtomically(const std::string& path, const std::function<void(const PieceWriter& write)>& produce,
+                         mode_t newFileMode)
+{
     const std::filesystem::path target(path);
     const std::filesystem::path folder = folderOf(target);
 
@@ -99,7 +111,7 @@ void WriteFileAtomically(const std::string& path, const std::vector<std::string_
     if (fchmod(temporary.fd(), mode) != 0)
         fail(path, errno);
 
-    for (const std::string_view bytes : pieces) {
+    produce([&](const std::string_view bytes) {
         std::size_t written = 0;
         while (written < bytes.size()) {
             const ssize_t n = write(temporary.fd(), bytes.data() + written, bytes.size() - written);
@@ -110,7 +122,7 @@ void WriteFileAtomically(const std::string& path, const std::vector<std::string_
             }
             written += static_cast<std::size_t>(n);
         }
-    }
+    });
     if (fsync(temporary.fd()) != 0)
         fail(path, errno);
     if (const int error = temporary.closeFile())

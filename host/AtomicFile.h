@@ -4,6 +4,7 @@
 // so a device or an endless stream named by mistake is refused instead of filling the memory.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@
 void WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode = 0644);
 // The same with the file's bytes in pieces, written one after the other.
 void WriteFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces,
+                         mode_t newFileMode = 0644);
+// The same with the bytes made while the file is written: produce hands each piece to write, in
+// order, so that a large file need not be held whole. What produce throws leaves the target as it was.
+using PieceWriter = std::function<void(std::string_view piece)>;
+void WriteFileAtomically(const std::string& path, const std::function<void(const PieceWriter& write)>& produce,
                          mode_t newFileMode = 0644);
 
 // Removes the temporary files that writes of path left behind when they were killed midway. Only

@@ -52,9 +52,9 @@ SourceSettings settingsOf(const ExtensionRecord& record, const CProject& project
     settings.mySqlPassword = textOf(record, "m_strMySqlPassword");
     settings.mySqlTable = textOf(record, "m_strMySqlTable");
     settings.mySqlFilter = textOf(record, "m_strMySqlFilter");
-    settings.events = [&list = item(record, "m_arrEvents").list](const std::function<void(std::u16string_view)>& visit) {
-        for (const CString& event : list)
-            visit(event.view());
+    // The record must outlive the settings: the events are read from it as the check goes.
+    settings.events = [&record](const std::function<void(std::u16string_view)>& visit) {
+        record.ForEachEvent([&visit](const CString& event) { visit(event.view()); });
     };
     settings.siteStructure = project.m_strSiteStructure.ToUtf8();
     return settings;
@@ -78,7 +78,7 @@ std::vector<ObjectFindings> checkAll(const CProject& project, const std::string&
     // say what they mean.
     CollectSourceMessages([&] {
         for (const PlacedObject& placed : project.m_objects) {
-            const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes());
+            const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace);
             const SourceSettings settings = settingsOf(record, project, projectPath);
             all.push_back({placed.id, settings.dataSource, CheckEventList(settings)});
         }

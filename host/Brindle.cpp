@@ -128,7 +128,7 @@ CProject checkedProject(const std::string& path, CProject project, bool checkFir
 {
     onProject(path, [&] {
         for (std::size_t i = checkFirst ? 0 : 1; i < project.m_objects.size(); ++i)
-            ExtensionRecord::Decode(project.m_objects[i].record.Bytes());
+            ExtensionRecord::Decode(project.m_objects[i].record.Bytes(), ExtensionRecord::Events::LeftInPlace);
         return 0;
     });
     return project;
@@ -213,7 +213,7 @@ int runShow(const Arguments& args, std::ostream& out)
         for (const PlacedObject& placed : project.m_objects) {
             if (project.m_objects.size() > 1)
                 shown.push_back("[object " + std::to_string(placed.id) + "]\n");
-            shown.push_back(ExtensionRecord::Decode(placed.record.Bytes()).Show());
+            shown.push_back(ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace).Show());
         }
         return 0;
     });
@@ -230,7 +230,9 @@ int runSet(const Arguments& args, std::ostream&)
     ProjectChange change(path, /*checkFirst=*/false);
     CProject& project = change.project();
     PlacedObject& placed = firstObject(project, path);
-    ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record.Bytes()); });
+    // The list stays in the project's bytes unless an assignment changes an event.
+    ExtensionRecord record =
+        onProject(path, [&] { return ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace); });
     std::vector<std::string> warnings;
     for (std::size_t i = 1; i < args.positional.size(); ++i) {
         if (std::string warning = record.Assign(args.positional[i]); !warning.empty())

@@ -173,7 +173,22 @@ std::string FormatColorValue(DWORD color)
     return text;
 }
 
-ExtensionRecord ExtensionRecord::Decode(std::span<const BYTE> bytes)
+namespace {
+
+// Reads an encoded event list, count first, handing each event to visit; throws
+// CArchiveException for a damaged one.
+void readEventList(CArchive& ar, const std::function<void(const CString&)>& visit)
+{
+    CString event;  // its storage serves every event in turn
+    for (std::uint64_t n = ar.ReadCount(); n > 0; --n) {
+        ar >> event;
+        visit(event);
+    }
+}
+
+}  // namespace
+
+ExtensionRecord ExtensionRecord::Decode(std::span<const BYTE> bytes, Events events)
 {
     CMemoryView file(bytes.data(), bytes.size());
     CArchive ar(&file, CArchive::load);
@@ -187,6 +202,13 @@ ExtensionRecord ExtensionRecord::Decode(std::span<const BYTE> bytes)
         case ItemKind::Color: ar >> value.number; break;
         case ItemKind::Text: ar >> value.text; break;
         case ItemKind::TextList: {
+            if (events == Events::LeftInPlace) {
+                const std::uint64_t start = ar.LoadPosition();
+                readEventList(ar, [](const CString&) {});
+                record.m_eventsInPlace = bytes.subspan(start, ar.LoadPosition() - start);
+                record.m_eventsLeftInPlace = true;
+                break;
+            }
             const std::uint64_t count = ar.ReadCount();
             // Every string takes at least one byte, so a damaged count reserves no more than the record.
             value.list.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes.size())));
@@ -217,7 +239,7 @@ ExtensionRecord ExtensionRecord::Decode(std::span<const BYTE> bytes)
 
 std::vector<BYTE> ExtensionRecord::Encode() const
 {
-    std::size_t size = 4096;
+    std::size_t size = 4096 + m_eventsInPlace.size();
     for (const ItemValue& value : m_values) {
         size += 8 + static_cast<std::size_t>(value.text.GetLength()) * 2;
         for (const CString& item : value.list)
@@ -234,6 +256,11 @@ std::vector<BYTE> ExtensionRecord::Encode() const
             case ItemKind::Color: ar << value.number; break;
             case ItemKind::Text: ar << value.text; break;
             case ItemKind::TextList:
+                if (m_eventsLeftInPlace) {
+                    // The list goes on as it was read; its bytes are already what storing it writes.
+                    ar.Write(m_eventsInPlace.data(), static_cast<UINT>(m_eventsInPlace.size()));
+                    break;
+                }
                 ar.WriteCount(value.list.size());
                 for (const CString& item : value.list)
                     ar << item;
@@ -250,6 +277,28 @@ std::vector<BYTE> ExtensionRecord::Encode() const
     return file.Detach();
 }
 
+void ExtensionRecord::ForEachEvent(const std::function<void(const CString& event)>& visit) const
+{
+    if (!m_eventsLeftInPlace) {
+        for (const CString& event : m_values.at(kEventItem).list)
+            visit(event);
+        return;
+    }
+    CMemoryView file(m_eventsInPlace.data(), m_eventsInPlace.size());
+    CArchive ar(&file, CArchive::load);
+    readEventList(ar, visit);
+}
+
+void ExtensionRecord::decodeEventsInPlace()
+{
+    if (!m_eventsLeftInPlace)
+        return;
+    std::vector<CString>& list = m_values.at(kEventItem).list;
+    ForEachEvent([&list](const CString& event) { list.push_back(event); });
+    m_eventsLeftInPlace = false;
+    m_eventsInPlace = {};
+}
+
 std::string ExtensionRecord::Show() const
 {
     // The list may hold a million events: each line is appended in place, never built apart.
@@ -259,6 +308,8 @@ std::string ExtensionRecord::Show() const
         for (const CString& item : value.list)
             expected += 32 + static_cast<std::size_t>(item.GetLength());
     }
+    // A list left in place holds two bytes a character and a few more an event.
+    expected += m_eventsInPlace.size() / 2;
     std::string out;
     out.reserve(expected);
     for (std::size_t i = 0; i < kItems.size(); ++i) {
@@ -280,12 +331,13 @@ std::string ExtensionRecord::Show() const
             break;
         case ItemKind::TextList: {
             char index[24];
-            for (std::size_t n = 0; n < value.list.size(); ++n) {
-                const auto [end, error] = std::to_chars(index, index + sizeof index, n);
+            std::size_t n = 0;
+            ForEachEvent([&](const CString& event) {
+                const auto [end, error] = std::to_chars(index, index + sizeof index, n++);
                 out.append(name).append("[").append(index, end).append("]=");
-                appendUtf8(out, value.list[n]);
+                appendUtf8(out, event);
                 out.append("\n");
-            }
+            });
             break;
         }
         case ItemKind::TextMap:
@@ -318,6 +370,8 @@ std::string ExtensionRecord::Assign(const std::string& assignment)
             throw UsageError("'" + assignment.substr(0, equals) + "' is not a setting");
         const std::string index = assignment.substr(bracket + 1, close - bracket - 1);
         const CString value = CString::FromUtf8(assignment.substr(close + 2));
+        if (*item == kEventItem)
+            decodeEventsInPlace();
         ItemValue& target = m_values.at(*item);
         if (kItems[*item].kind == ItemKind::TextList) {
             const auto position = parseDecimal<std::size_t>(index);
@@ -383,6 +437,10 @@ std::string ExtensionRecord::Assign(const std::string& assignment)
             wrongForm(name, value, "empty (use " + name + "[index]=value for one entry)");
         target.list.clear();
         target.map.clear();
+        if (*item == kEventItem) {
+            m_eventsLeftInPlace = false;
+            m_eventsInPlace = {};
+        }
         return {};
     }
     return {};

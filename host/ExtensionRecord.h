@@ -6,6 +6,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -30,9 +31,19 @@ struct ItemValue {
 
 class ExtensionRecord {
 public:
-    // Throws CArchiveException for a short or damaged record, or one with bytes left over.
-    static ExtensionRecord Decode(std::span<const BYTE> bytes);
+    // Whether Decode keeps the event list decoded, or checks it and leaves it where it lies.
+    enum class Events { Decoded, LeftInPlace };
+
+    // Throws CArchiveException for a short or damaged record, or one with bytes left over. With
+    // the events left in place the list item stays empty; the list is still read through, so a
+    // damaged one throws all the same, and ForEachEvent, Show and Encode take it from bytes, which
+    // must then outlive the record. A command that changes other settings needs no copy of a
+    // long list that way.
+    static ExtensionRecord Decode(std::span<const BYTE> bytes, Events events = Events::Decoded);
     std::vector<BYTE> Encode() const;
+
+    // Each event of the list in order; the text is valid only during the call.
+    void ForEachEvent(const std::function<void(const CString& event)>& visit) const;
 
     // Every item as name=value lines, in record order (UTF-8, LF line ends).
     std::string Show() const;
@@ -48,6 +59,14 @@ public:
 
     LONG m_version = 100;
     std::vector<ItemValue> m_values;  // parallel to RecordItems()
+
+private:
+    void decodeEventsInPlace();
+
+    // The encoded list (its count and its strings) in the bytes the record was decoded from, while
+    // it is left there.
+    std::span<const BYTE> m_eventsInPlace;
+    bool m_eventsLeftInPlace = false;
 };
 
 // Colour text: '#' and six upper-case hexadecimal digits, red first; values with a high byte are

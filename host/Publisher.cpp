@@ -5,8 +5,8 @@
 #include "host/HostError.h"
 #include "host/ObjectRecord.h"
 #include "host/SourceWarnings.h"
+#include "host/Utf8Stream.h"
 #include "platform/base/CStringArray.h"
-#include "platform/base/LargeBuffer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -95,10 +95,12 @@ struct Asset {
     fs::path target;
 };
 
-// An object's three texts, already in UTF-8 with the element id in place of "$ID$".
+// An object's three texts: the small ones already in UTF-8 with the element id in place of "$ID$",
+// the script block as the module made it, converted only as the page is written.
 struct ObjectOutput {
     std::string css;
-    std::string header;
+    CString header;
+    CString id;
     std::string html;
     std::vector<Asset> assets;
 };
@@ -125,24 +127,6 @@ CString headerOf(IExtensionObject& object, const LocalSource* source, std::vecto
         }
     }
     return header;
-}
-
-// The page text in UTF-8 with every "$ID$" replaced by id, as the host replaces the placeholder.
-std::string withElementId(const CString& text, std::u16string_view id)
-{
-    constexpr std::u16string_view placeholder = u"$ID$";
-    const std::u16string_view rest = text.view();
-    std::string page;
-    page.reserve(rest.size());
-    AdviseLargeBuffer(page.data(), page.capacity());
-    std::size_t start = 0;
-    for (std::size_t at = rest.find(placeholder); at != std::u16string_view::npos; at = rest.find(placeholder, start)) {
-        AppendUtf8(page, rest.substr(start, at - start));
-        AppendUtf8(page, id);
-        start = at + placeholder.size();
-    }
-    AppendUtf8(page, rest.substr(start));
-    return page;
 }
 
 }  // namespace
@@ -180,7 +164,7 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
         int dataSource = 0;
         std::string table;
         {
-            const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes());
+            const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace);
             dataSource = record.DataSource();
             table = record.Value("m_strTable").text.ToUtf8();
         }
@@ -193,9 +177,10 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
             source = LocalSource{placed.id, dataSource, anchorFileName(*object, projectFolder), table};
         const CString id = CString::FromUtf8("docket" + std::to_string(placed.id));
         ObjectOutput output;
-        output.html = withElementId(object->GetHtml(u""), id.view());
-        output.css = withElementId(object->GetCSS(), id.view());
-        const CString header = headerOf(*object, source ? &*source : nullptr, result.warnings);
+        output.id = id;
+        output.html = WithElementId(object->GetHtml(u"").view(), id.view());
+        output.css = WithElementId(object->GetCSS().view(), id.view());
+        output.header = headerOf(*object, source ? &*source : nullptr, result.warnings);
         object->IncludeFonts(fonts);
         for (int i = 0; i < object->GetAssetCount(); ++i) {
             // A file that cannot be read has been named in a warning already, and is not copied.
@@ -212,9 +197,8 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
             output.assets.push_back({file, root / sub / file.filename()});
         }
         // The script block of a long list is the largest text; the object's own copy of the events
-        // goes before it is converted.
+        // goes as soon as it is made.
         object.reset();
-        output.header = withElementId(header, id.view());
         outputs.push_back(std::move(output));
     }
 
@@ -259,31 +243,29 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
     constexpr std::string_view body = "</head>\r\n<body>\r\n";
     constexpr std::string_view end = "</body>\r\n</html>\r\n";
 
-    // The page is put together once, in a text of its final size.
-    std::size_t size = head.size() + styleOpen.size() + styleClose.size() + body.size() + end.size();
     bool anyCss = false;
-    for (const ObjectOutput& output : outputs) {
-        size += output.css.size() + output.header.size() + output.html.size();
-        anyCss = anyCss || !output.css.empty();
-    }
-    std::string page;
-    page.reserve(size);
-    AdviseLargeBuffer(page.data(), page.capacity());
-    page += head;
-    if (anyCss) {
-        page += styleOpen;
-        for (const ObjectOutput& output : outputs)
-            page += output.css;
-        page += styleClose;
-    }
-    for (ObjectOutput& output : outputs) {
-        page += output.header;
-        std::string().swap(output.header);
-    }
-    page += body;
     for (const ObjectOutput& output : outputs)
-        page += output.html;
-    page += end;
+        anyCss = anyCss || !output.css.empty();
+    // The page goes to the file as it is converted, a piece at a time.
+    const auto writePage = [&](const PieceWriter& write) {
+        CUtf8Stream page(write);
+        page.Append(head);
+        if (anyCss) {
+            page.Append(styleOpen);
+            for (const ObjectOutput& output : outputs)
+                page.Append(output.css);
+            page.Append(styleClose);
+        }
+        for (ObjectOutput& output : outputs) {
+            page.AppendWithElementId(output.header.view(), output.id.view());
+            const CString written = std::move(output.header);  // its memory goes now
+        }
+        page.Append(body);
+        for (const ObjectOutput& output : outputs)
+            page.Append(output.html);
+        page.Append(end);
+        page.Flush();
+    };
 
     // The record first: a page is never on disk without it naming the page as brindle's.
     published.insert(pageName);
@@ -294,7 +276,7 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
         WriteFileAtomically((root / kPublishedRecord).string(), text);
     };
     writeRecord();
-    WriteFileAtomically(pagePath.string(), page);
+    WriteFileAtomically(pagePath.string(), writePage);
     // A page of the other kind left by an earlier publication would be served in place of this
     // one by many web servers.
     fs::remove(otherPath, error);
