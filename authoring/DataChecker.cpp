@@ -63,6 +63,11 @@ std::string schemeOf(const std::string& url)
     return lower(compact);
 }
 
+bool isKeptScheme(const std::string& scheme)
+{
+    return scheme.empty() || scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
 // The addresses of the site's pages: every "page" node's "url" attribute.
 void collectPageUrls(CSiteStructure& site, CSiteNode& node, std::set<std::string>& urls)
 {
@@ -245,7 +250,7 @@ private:
             return;
         const std::string scheme = schemeOf(url);
         if (!scheme.empty()) {
-            if (!IsKeptLink(url))
+            if (!isKeptScheme(scheme))
                 add(place, kFieldNames[6], url,
                     "the link '" + url + "' will be dropped: the page links only http, https, mailto and tel "
                     "addresses and relative ones");
@@ -286,8 +291,7 @@ bool LooksLikeHeader(const EventValues& values)
 
 bool IsKeptLink(const std::string& url)
 {
-    const std::string scheme = schemeOf(url);
-    return scheme.empty() || scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+    return isKeptScheme(schemeOf(url));
 }
 
 std::vector<Finding> CheckReading(const SourceReading& reading, const SourceSettings& settings)

@@ -3,7 +3,7 @@
 #include "authoring/MySqlTable.h"
 #include "authoring/OnlineFetch.h"
 #include "authoring/PhpCsv.h"
-#include "output/EventRecord.h"
+#include "output/CharacterSearch.h"
 #include "platform/base/CStringArray.h"
 #include "platform/system/MessageBox.h"
 #include "sources/AccessDatabase.h"
@@ -14,6 +14,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,22 +43,49 @@ int countFields(std::u16string_view record, char16_t separator)
     return 1 + static_cast<int>(std::count(record.begin(), record.end(), separator));
 }
 
+// value = text in UTF-8. Values are mostly ASCII, which is narrowed eight units a step into the
+// storage the value already has.
+void assignUtf8(std::string& value, std::u16string_view text)
+{
+    const std::size_t size = text.size();
+    value.resize(size);
+    char* out = value.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chunk, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                              _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(chunk, chunk));
+    }
+#endif
+    for (; i < size && text[i] < 0x80; ++i)
+        out[i] = static_cast<char>(text[i]);
+    if (i == size)
+        return;
+    value.resize(i);
+    AppendUtf8(value, text.substr(i));
+}
+
 // The eight fields of a record (which ends at its first NUL) in UTF-8, missing ones empty and later
 // ones ignored, as the page splits it. The values keep their storage from one record to the next.
 void splitRecord(std::u16string_view record, char16_t separator, EventValues& values)
 {
-    record = record.substr(0, record.find(u'\0'));
+    const CharacterScanner<2> ends({separator, u'\0'});
+    std::size_t field = 0;
     std::size_t start = 0;
-    bool ended = false;
-    for (std::string& value : values) {
-        value.clear();
-        if (ended)
-            continue;
-        const std::size_t end = record.find(separator, start);
-        AppendUtf8(value, record.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
-        ended = end == std::u16string_view::npos;
-        start = end + 1;
-    }
+    bool cut = false;
+    ends.Scan(record, 0, [&](std::size_t at) {
+        cut = record[at] == u'\0';
+        assignUtf8(values[field++], record.substr(start, at - start));
+        start = at + 1;
+        return !cut && field < values.size();
+    });
+    if (!cut && field < values.size())
+        assignUtf8(values[field++], record.substr(start));
+    for (; field < values.size(); ++field)
+        values[field].clear();
 }
 
 // Why path is no file to read: missing, a folder, or a pipe, device or socket; none when it is a
