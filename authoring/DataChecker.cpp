@@ -113,6 +113,9 @@ public:
         if (m_lines == 0)
             m_firstLine = CString(line).ToUtf8();
         ++m_lines;
+        // Once the separator in use is found the others do not matter.
+        if (m_watched.empty() || m_watched.front().occurs)
+            return;
         for (Watched& watched : m_watched)
             watched.occurs = watched.occurs || line.find(watched.unit) != std::u16string_view::npos;
     }

@@ -227,7 +227,7 @@ void readInternalList(const SourceSettings& settings, EventSink& sink)
 {
     if (!settings.events)
         return;
-    SourcedEvent event{{PlaceKind::ListIndex, 0}, {}, 8, {}, false};
+    SourcedEvent event{{PlaceKind::ListIndex, settings.firstEvent}, {}, 8, {}, false};
     settings.events([&](std::u16string_view record) {
         splitRecord(record, u'|', event.values);
         event.fieldCount = countFields(record, u'|');

@@ -38,6 +38,7 @@ struct SourceSettings {
     std::string mySqlTable;
     std::string mySqlFilter;
     EventWalk events;                 // the internal list; none walks no records
+    int firstEvent = 0;               // the list index of the first record the walk gives
     std::string siteStructure;        // the project's site-structure text
 };
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <ostream>
 
 namespace fs = std::filesystem;
@@ -71,18 +73,47 @@ struct ObjectFindings {
     std::vector<Finding> findings;
 };
 
+// A long internal list is checked in runs of events side by side, each run's findings in its place.
+std::vector<Finding> checkEvents(const ExtensionRecord& record, const SourceSettings& settings)
+{
+    if (settings.dataSource != kInternalList)
+        return CheckEventList(settings);
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::future<std::vector<Finding>>> runs;
+    for (const ExtensionRecord::EventRun& run : record.EventRuns(threads)) {
+        runs.push_back(std::async(std::launch::async, [&record, &settings, run] {
+            SourceSettings part = settings;
+            part.firstEvent = static_cast<int>(run.first);
+            part.events = [&record, &run](const std::function<void(std::u16string_view)>& visit) {
+                record.ForEachEvent(run, [&visit](const CString& event) { visit(event.view()); });
+            };
+            return CheckEventList(part);
+        }));
+    }
+    std::vector<Finding> findings;
+    for (auto& run : runs) {
+        std::vector<Finding> found = run.get();
+        findings.insert(findings.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    }
+    return findings;
+}
+
 std::vector<ObjectFindings> checkAll(const CProject& project, const std::string& projectPath)
 {
     std::vector<ObjectFindings> all;
-    // A database driver writes its own complaints straight to the standard error; the findings
-    // say what they mean.
-    CollectSourceMessages([&] {
+    const auto checkEach = [&] {
         for (const PlacedObject& placed : project.m_objects) {
             const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace);
             const SourceSettings settings = settingsOf(record, project, projectPath);
-            all.push_back({placed.id, settings.dataSource, CheckEventList(settings)});
+            all.push_back({placed.id, settings.dataSource, checkEvents(record, settings)});
         }
-    });
+    };
+    // A database driver writes its own complaints straight to the standard error; the findings
+    // say what they mean. A check of the project alone has none, and leaves the standard error be.
+    if (ChecksOnlyTheProject(project))
+        checkEach();
+    else
+        CollectSourceMessages(checkEach);
     return all;
 }
 
@@ -234,6 +265,13 @@ void warnAboutFile(SourceReading reading, const std::string& file, std::ostream&
 }
 
 }  // namespace
+
+bool ChecksOnlyTheProject(const CProject& project)
+{
+    return std::all_of(project.m_objects.begin(), project.m_objects.end(), [](const PlacedObject& placed) {
+        return ExtensionRecord::DataSourceOf(placed.record.Bytes()) == kInternalList;
+    });
+}
 
 int CheckProject(const CProject& project, const std::string& projectPath, bool json, std::ostream& out)
 {

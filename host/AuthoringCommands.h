@@ -14,6 +14,11 @@
 // and returns 1 when there are findings, else 0.
 int CheckProject(const CProject& project, const std::string& projectPath, bool json, std::ostream& out);
 
+// Whether the check reads nothing but the project itself (every object shows its internal list):
+// then it shares nothing with publishing and may run beside it. Throws CArchiveException for a
+// record too short to say.
+bool ChecksOnlyTheProject(const CProject& project);
+
 // The same findings, as warning lines for publish; a local source that cannot be read is left to
 // publishing's own warning.
 void WarnAboutProject(const CProject& project, const std::string& projectPath, std::ostream& err);

@@ -298,19 +298,16 @@ int runPublish(const Arguments& args, std::ostream& out)
     if (!args.output)
         throw UsageError("missing -o FOLDER");
     const std::string& path = args.positional[0];
-    // The check below reads every record through before anything is printed or written, so a
-    // damaged one stops publishing there as openProject would.
+    // Both the check and publishing read every record through before anything is printed or
+    // written, so a damaged one stops publishing there as openProject would.
     CProject project = CProject::Load(path);
     // What will not show as meant is reported first, while the project is at hand; it does not
-    // stop publishing.
-    // The checker reads a database as publishing does: the driver's own output and message boxes
-    // are kept off the terminal, and only the findings are printed.
+    // stop publishing. The checker reads a database as publishing does: the driver's own output
+    // and message boxes are kept off the terminal, and only the findings are printed.
     std::ostringstream findings;
-    CollectSourceMessages([&] {
-        onProject(path, [&] {
-            WarnAboutProject(project, path, findings);
-            return 0;
-        });
+    onProject(path, [&] {
+        WarnAboutProject(project, path, findings);
+        return 0;
     });
     *g_warnings << findings.str();
     const PublishResult published =

@@ -175,12 +175,14 @@ std::string FormatColorValue(DWORD color)
 
 namespace {
 
-// Reads an encoded event list, count first, handing each event to visit; throws
-// CArchiveException for a damaged one.
-void readEventList(CArchive& ar, const std::function<void(const CString&)>& visit)
+// Events between two marks on the way through a list left in place.
+constexpr std::size_t kRunMark = 1 << 14;
+
+// Reads count encoded events, handing each to visit; throws CArchiveException for a damaged one.
+void readEvents(CArchive& ar, std::uint64_t count, const std::function<void(const CString&)>& visit)
 {
-    CString event;  // its storage serves every event in turn
-    for (std::uint64_t n = ar.ReadCount(); n > 0; --n) {
+    CString event;
+    for (; count > 0; --count) {
         ar >> event;
         visit(event);
     }
@@ -204,7 +206,13 @@ ExtensionRecord ExtensionRecord::Decode(std::span<const BYTE> bytes, Events even
         case ItemKind::TextList: {
             if (events == Events::LeftInPlace) {
                 const std::uint64_t start = ar.LoadPosition();
-                readEventList(ar, [](const CString&) {});
+                const std::uint64_t count = ar.ReadCount();
+                for (std::uint64_t n = 0; n < count; ++n) {
+                    if (n % kRunMark == 0)
+                        record.m_runMarks.push_back(static_cast<std::size_t>(ar.LoadPosition() - start));
+                    ar.SkipString();
+                }
+                record.m_eventCount = static_cast<std::size_t>(count);
                 record.m_eventsInPlace = bytes.subspan(start, ar.LoadPosition() - start);
                 record.m_eventsLeftInPlace = true;
                 break;
@@ -277,6 +285,18 @@ std::vector<BYTE> ExtensionRecord::Encode() const
     return file.Detach();
 }
 
+int ExtensionRecord::DataSourceOf(std::span<const BYTE> bytes)
+{
+    static_assert(kDataSourceItem == 1 && kItems[0].kind == ItemKind::Integer, "the data source follows the id");
+    CMemoryView file(bytes.data(), bytes.size());
+    CArchive ar(&file, CArchive::load);
+    LONG version = 0;
+    DWORD id = 0;
+    DWORD dataSource = 0;
+    ar >> version >> id >> dataSource;
+    return static_cast<LONG>(dataSource);
+}
+
 void ExtensionRecord::ForEachEvent(const std::function<void(const CString& event)>& visit) const
 {
     if (!m_eventsLeftInPlace) {
@@ -286,7 +306,40 @@ void ExtensionRecord::ForEachEvent(const std::function<void(const CString& event
     }
     CMemoryView file(m_eventsInPlace.data(), m_eventsInPlace.size());
     CArchive ar(&file, CArchive::load);
-    readEventList(ar, visit);
+    readEvents(ar, ar.ReadCount(), visit);
+}
+
+std::vector<ExtensionRecord::EventRun> ExtensionRecord::EventRuns(std::size_t parts) const
+{
+    if (!m_eventsLeftInPlace)
+        return {{0, m_values.at(kEventItem).list.size(), {}}};
+    if (m_runMarks.empty())
+        return {{0, 0, {}}};
+    const std::size_t marks = m_runMarks.size();
+    const std::size_t perRun = (marks + std::max<std::size_t>(parts, 1) - 1) / std::max<std::size_t>(parts, 1);
+    std::vector<EventRun> runs;
+    for (std::size_t mark = 0; mark < marks; mark += perRun) {
+        const std::size_t next = std::min(mark + perRun, marks);
+        const std::size_t begin = m_runMarks[mark];
+        const std::size_t end = next < marks ? m_runMarks[next] : m_eventsInPlace.size();
+        const std::size_t first = mark * kRunMark;
+        const std::size_t last = next < marks ? next * kRunMark : m_eventCount;
+        runs.push_back({first, last - first, m_eventsInPlace.subspan(begin, end - begin)});
+    }
+    return runs;
+}
+
+void ExtensionRecord::ForEachEvent(const EventRun& run, const std::function<void(const CString& event)>& visit) const
+{
+    if (!m_eventsLeftInPlace) {
+        const std::vector<CString>& list = m_values.at(kEventItem).list;
+        for (std::size_t i = run.first; i < run.first + run.count && i < list.size(); ++i)
+            visit(list[i]);
+        return;
+    }
+    CMemoryView file(run.bytes.data(), run.bytes.size());
+    CArchive ar(&file, CArchive::load);
+    readEvents(ar, run.count, visit);
 }
 
 void ExtensionRecord::decodeEventsInPlace()
@@ -297,6 +350,7 @@ void ExtensionRecord::decodeEventsInPlace()
     ForEachEvent([&list](const CString& event) { list.push_back(event); });
     m_eventsLeftInPlace = false;
     m_eventsInPlace = {};
+    m_runMarks.clear();
 }
 
 std::string ExtensionRecord::Show() const
@@ -440,6 +494,7 @@ std::string ExtensionRecord::Assign(const std::string& assignment)
         if (*item == kEventItem) {
             m_eventsLeftInPlace = false;
             m_eventsInPlace = {};
+            m_runMarks.clear();
         }
         return {};
     }

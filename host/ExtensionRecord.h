@@ -42,8 +42,23 @@ public:
     static ExtensionRecord Decode(std::span<const BYTE> bytes, Events events = Events::Decoded);
     std::vector<BYTE> Encode() const;
 
+    // The data source of a record, read from its first items alone; throws CArchiveException for a
+    // record too short to hold them.
+    static int DataSourceOf(std::span<const BYTE> bytes);
+
     // Each event of the list in order; the text is valid only during the call.
     void ForEachEvent(const std::function<void(const CString& event)>& visit) const;
+
+    // A run of consecutive events of the list: count of them from index first on.
+    struct EventRun {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        std::span<const BYTE> bytes;  // where they lie, for a list left in place
+    };
+    // The list cut into at most `parts` runs of about the same length, so that they can be read
+    // side by side; a list left in place is cut where its reading marked the way.
+    std::vector<EventRun> EventRuns(std::size_t parts) const;
+    void ForEachEvent(const EventRun& run, const std::function<void(const CString& event)>& visit) const;
 
     // Every item as name=value lines, in record order (UTF-8, LF line ends).
     std::string Show() const;
@@ -67,6 +82,9 @@ private:
     // it is left there.
     std::span<const BYTE> m_eventsInPlace;
     bool m_eventsLeftInPlace = false;
+    std::size_t m_eventCount = 0;
+    // Of a list left in place, the offset in m_eventsInPlace of every kRunMark-th event.
+    std::vector<std::size_t> m_runMarks;
 };
 
 // Colour text: '#' and six upper-case hexadecimal digits, red first; values with a high byte are

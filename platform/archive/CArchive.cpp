@@ -281,7 +281,7 @@ void CArchive::writeUnits(const char16_t* units, std::size_t count)
     }
 }
 
-CArchive& CArchive::operator>>(CString& s)
+CArchive::StringHeader CArchive::readStringHeader()
 {
     int charSize = 1;
     std::uint64_t length = 0;
@@ -310,7 +310,18 @@ CArchive& CArchive::operator>>(CString& s)
             length = d;
         }
     }
+    return {charSize, length};
+}
 
+void CArchive::SkipString()
+{
+    const auto [charSize, length] = readStringHeader();
+    Skip(length * static_cast<std::uint64_t>(charSize));
+}
+
+CArchive& CArchive::operator>>(CString& s)
+{
+    const auto [charSize, length] = readStringHeader();
     const std::uint64_t bytes = length * static_cast<std::uint64_t>(charSize);
     const Room room = roomFor(bytes);
     if (room == Room::tooLittle)

@@ -54,8 +54,15 @@ public:
     CArchive& operator>>(LONG& v);
     CArchive& operator>>(DWORD& v);
     CArchive& operator>>(CString& s);
+    // Loading: passes over one string as operator>> would read it, without making it.
+    void SkipString();
 
 private:
+    struct StringHeader {
+        int charSize;
+        std::uint64_t length;  // in characters
+    };
+    StringHeader readStringHeader();
     void requireLoading() const;
     void requireStoring() const;
     void fill();
