@@ -149,6 +149,46 @@ TEST_F(Command, SetChangesSettingsInEveryValueForm)
     EXPECT_EQ(show().out.find("m_arrEvents["), std::string::npos) << "the list is empty, not the samples";
 }
 
+TEST_F(Command, ALongListIsCheckedInRunsAndKeptWholeBySet)
+{
+    // Long enough to be cut into several runs that are checked side by side; the bad dates sit on
+    // both sides of where runs may meet.
+    constexpr int kEvents = 70000;
+    const std::vector<int> bad = {0, 16383, 16384, 32767, 32768, 49151, 49152, 65535, 65536, kEvents - 1};
+    makeProject();
+    CProject made = CProject::Load(project);
+    ExtensionRecord record = ExtensionRecord::Decode(made.m_objects.at(0).record.Bytes());
+    const auto items = RecordItems();
+    const auto eventsItem = static_cast<std::size_t>(std::find_if(items.begin(), items.end(), [](const RecordItem& i) {
+                                                         return std::string_view(i.name) == "m_arrEvents";
+                                                     }) - items.begin());
+    std::vector<CString>& list = record.m_values.at(eventsItem).list;
+    list.clear();
+    for (int i = 0; i < kEvents; ++i) {
+        const bool wrong = std::find(bad.begin(), bad.end(), i) != bad.end();
+        list.push_back(CString::FromUtf8("Event " + std::to_string(i) + (wrong ? "|2024-13-01" : "|2024-01-02") + "||||||"));
+    }
+    made.m_objects.at(0).record = record.Encode();
+    made.Save(project);
+
+    const ProgramRun check = RunBrindleProgram({"check", project});
+    EXPECT_EQ(check.status, 1) << check.err;
+    std::vector<std::string> expected;
+    for (const int i : bad)
+        expected.push_back(project + ": object 1 ((none)), m_arrEvents[" + std::to_string(i) +
+                           "]: the browser cannot read the date '2024-13-01'; write it as YYYY-MM-DD");
+    EXPECT_EQ(lines(check.out), expected);
+
+    // A setting beside the list leaves the list as it was, and setting it back gives the same file.
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nFontSize=10"}).status, 0);
+    const std::string before = ReadFileBytes(project);
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nFontSize=15"}).status, 0);
+    const ExtensionRecord after = ExtensionRecord::Decode(CProject::Load(project).m_objects.at(0).record.Bytes());
+    EXPECT_EQ(after.m_values.at(eventsItem).list, list);
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nFontSize=10"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(project), before);
+}
+
 TEST_F(Command, EverythingShowPrintsCanBeSetBackUnchanged)
 {
     makeProject();
