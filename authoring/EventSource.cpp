@@ -104,7 +104,8 @@ std::optional<std::string> notARegularFile(const std::string& path)
     return std::nullopt;
 }
 
-SourceReading readLocalCsv(const std::string& path, const std::string& separator, EventSink& sink)
+SourceReading readLocalCsv(const std::string& path, const std::string& separator, EventSink& sink,
+                           CsvFileSharing sharing = CsvFileSharing::Exclusive)
 {
     SourceReading reading;
     SourceSettings local;
@@ -122,13 +123,16 @@ SourceReading readLocalCsv(const std::string& path, const std::string& separator
     }
     const char16_t sep = CString::FromUtf8(reading.separator).GetAt(0);
     SourcedEvent event{{PlaceKind::Line, 0}, {}, 8, {}, false};
-    const int read = ReadCsvFileLines(CString::FromUtf8(path), [&](std::u16string_view line, int number) {
-        sink.Line(line);
-        event.place.number = number;
-        splitRecord(line, sep, event.values);
-        event.fieldCount = countFields(line, sep);
-        sink.Event(event);
-    });
+    const int read = ReadCsvFileLines(
+        CString::FromUtf8(path),
+        [&](std::u16string_view line, int number) {
+            sink.Line(line);
+            event.place.number = number;
+            splitRecord(line, sep, event.values);
+            event.fieldCount = countFields(line, sep);
+            sink.Event(event);
+        },
+        sharing);
     if (read)
         return reading;
     std::error_code error;
@@ -442,7 +446,9 @@ SourceReading StreamSourceEvents(const SourceSettings& settings, EventSink& sink
 {
     SourceReading reading;
     switch (settings.dataSource) {
-    case kLocalCsv: return readLocalCsv(LocalFilePath(settings), settings.separator, sink);
+    case kLocalCsv:
+        return readLocalCsv(LocalFilePath(settings), settings.separator, sink,
+                            settings.besideThePage ? CsvFileSharing::Shared : CsvFileSharing::Exclusive);
     case kInternalList: readInternalList(settings, sink); return reading;
     case kOnlineCsv: reading = readOnlineCsv(settings); break;
     case kMySql: reading = readMySql(settings); break;

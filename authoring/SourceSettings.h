@@ -40,6 +40,9 @@ struct SourceSettings {
     EventWalk events;                 // the internal list; none walks no records
     int firstEvent = 0;               // the list index of the first record the walk gives
     std::string siteStructure;        // the project's site-structure text
+    // A local file is read without locking it, beside the module's own reading of it, which locks
+    // it and reports what keeps it from being read.
+    bool besideThePage = false;
 };
 
 // The list text of the General page for a data source, "CSV (local)" ... "(none)".

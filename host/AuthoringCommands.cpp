@@ -98,19 +98,20 @@ std::vector<Finding> checkEvents(const ExtensionRecord& record, const SourceSett
     return findings;
 }
 
-std::vector<ObjectFindings> checkAll(const CProject& project, const std::string& projectPath)
+std::vector<ObjectFindings> checkAll(const CProject& project, const std::string& projectPath, bool besideThePage)
 {
     std::vector<ObjectFindings> all;
     const auto checkEach = [&] {
         for (const PlacedObject& placed : project.m_objects) {
             const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace);
-            const SourceSettings settings = settingsOf(record, project, projectPath);
+            SourceSettings settings = settingsOf(record, project, projectPath);
+            settings.besideThePage = besideThePage;
             all.push_back({placed.id, settings.dataSource, checkEvents(record, settings)});
         }
     };
     // A database driver writes its own complaints straight to the standard error; the findings
-    // say what they mean. A check of the project alone has none, and leaves the standard error be.
-    if (ChecksOnlyTheProject(project))
+    // say what they mean. Other checks have none, and leave the standard error be.
+    if (CheckRunsBesidePublishing(project))
         checkEach();
     else
         CollectSourceMessages(checkEach);
@@ -266,16 +267,17 @@ void warnAboutFile(SourceReading reading, const std::string& file, std::ostream&
 
 }  // namespace
 
-bool ChecksOnlyTheProject(const CProject& project)
+bool CheckRunsBesidePublishing(const CProject& project)
 {
     return std::all_of(project.m_objects.begin(), project.m_objects.end(), [](const PlacedObject& placed) {
-        return ExtensionRecord::DataSourceOf(placed.record.Bytes()) == kInternalList;
+        const int dataSource = ExtensionRecord::DataSourceOf(placed.record.Bytes());
+        return dataSource == kInternalList || dataSource == kLocalCsv;
     });
 }
 
 int CheckProject(const CProject& project, const std::string& projectPath, bool json, std::ostream& out)
 {
-    const std::vector<ObjectFindings> all = checkAll(project, projectPath);
+    const std::vector<ObjectFindings> all = checkAll(project, projectPath, false);
     bool any = false;
     for (const ObjectFindings& object : all)
         any = any || !object.findings.empty();
@@ -292,7 +294,7 @@ int CheckProject(const CProject& project, const std::string& projectPath, bool j
 
 void WarnAboutProject(const CProject& project, const std::string& projectPath, std::ostream& err)
 {
-    for (const ObjectFindings& object : checkAll(project, projectPath)) {
+    for (const ObjectFindings& object : checkAll(project, projectPath, true)) {
         for (const Finding& finding : object.findings) {
             // Publishing warns about a local file or table it cannot read itself, with what to change.
             if (readsLocalFile(object.dataSource) && finding.place.kind == PlaceKind::Source &&

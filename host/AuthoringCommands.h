@@ -14,13 +14,14 @@
 // and returns 1 when there are findings, else 0.
 int CheckProject(const CProject& project, const std::string& projectPath, bool json, std::ostream& out);
 
-// Whether the check reads nothing but the project itself (every object shows its internal list):
-// then it shares nothing with publishing and may run beside it. Throws CArchiveException for a
-// record too short to say.
-bool ChecksOnlyTheProject(const CProject& project);
+// Whether the check of every object reads nothing but the project and local CSV files: such a
+// check shows no message and writes nothing to the standard error, so it may run while the page
+// is made. Throws CArchiveException for a record too short to say.
+bool CheckRunsBesidePublishing(const CProject& project);
 
 // The same findings, as warning lines for publish; a local source that cannot be read is left to
-// publishing's own warning.
+// publishing's own warning. Local files are read without locking them, so that the module's own
+// reading of them may go on at the same time.
 void WarnAboutProject(const CProject& project, const std::string& projectPath, std::ostream& err);
 
 struct ImportRequest {

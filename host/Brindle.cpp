@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -301,17 +302,42 @@ int runPublish(const Arguments& args, std::ostream& out)
     // Both the check and publishing read every record through before anything is printed or
     // written, so a damaged one stops publishing there as openProject would.
     CProject project = CProject::Load(path);
-    // What will not show as meant is reported first, while the project is at hand; it does not
-    // stop publishing. The checker reads a database as publishing does: the driver's own output
-    // and message boxes are kept off the terminal, and only the findings are printed.
-    std::ostringstream findings;
-    onProject(path, [&] {
-        WarnAboutProject(project, path, findings);
-        return 0;
-    });
-    *g_warnings << findings.str();
-    const PublishResult published =
-        onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output, args.force); });
+    // What will not show as meant is reported first; it does not stop publishing, and is printed
+    // before anything publishing says, also when publishing fails. The checker reads a database
+    // as publishing does: the driver's own output and message boxes are kept off the terminal,
+    // and only the findings are printed.
+    // The project is the check's own, so that its share of the file's bytes goes when the check ends.
+    const auto check = [path](const CProject checked) {
+        std::ostringstream findings;
+        onProject(path, [&] {
+            WarnAboutProject(checked, path, findings);
+            return 0;
+        });
+        return findings.str();
+    };
+    const auto publish = [&] {
+        return onProject(path, [&] { return PublishProject(library(), std::move(project), path, *args.output, args.force); });
+    };
+    PublishResult published;
+    if (!onProject(path, [&] { return CheckRunsBesidePublishing(project); })) {
+        *g_warnings << check(project);
+        published = publish();
+    } else {
+        // The check reads the project's bytes, which it keeps a share of, and local files, and
+        // goes on while the module makes the page.
+        std::future<std::string> findings = std::async(std::launch::async, check, project);
+        try {
+            published = publish();
+        } catch (...) {
+            try {
+                *g_warnings << findings.get();
+            } catch (...) {
+                // Publishing's own error says what the damage is.
+            }
+            throw;
+        }
+        *g_warnings << findings.get();
+    }
     for (const std::string& warning : published.warnings)
         warn(warning);
     out << published.page << "\n";

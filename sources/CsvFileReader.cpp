@@ -70,13 +70,15 @@ int ReadCsvFile(LPCWSTR fileName, CStringArray& lines)
     });
 }
 
-int ReadCsvFileLines(LPCWSTR fileName, const std::function<void(std::u16string_view line, int number)>& onLine)
+int ReadCsvFileLines(LPCWSTR fileName, const std::function<void(std::u16string_view line, int number)>& onLine,
+                     CsvFileSharing sharing)
 {
     try {
         if (!isRegularFile(fileName))
             return 0;
         CFile file;
-        if (!file.Open(fileName, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary))
+        const UINT share = sharing == CsvFileSharing::Exclusive ? CFile::shareExclusive : CFile::shareDenyNone;
+        if (!file.Open(fileName, CFile::modeRead | share | CFile::typeBinary))
             return 0;
 
         std::vector<char> buffer(kPiece);
