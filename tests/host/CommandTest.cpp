@@ -673,6 +673,42 @@ TEST_F(Command, PublishingLeavesAPageThatItDidNotWriteAloneUnlessForced)
     }
 }
 
+TEST_F(Command, PublishPrintsTheFindingsFirstWhetherItSucceedsOrFails)
+{
+    makeProject();
+    writeFile(folder / "events.csv", "From the file;2024-13-01;;;;;;\r\n");
+    const struct {
+        std::vector<std::string> settings;
+        std::string finding;
+    } cases[] = {
+        {{"m_nDataSource=5", "m_arrEvents=", "m_arrEvents[0]=From the list|2024-13-01||||||"},
+         "m_arrEvents[0]: the browser cannot read the date '2024-13-01'; write it as YYYY-MM-DD"},
+        {{"m_nDataSource=0", "m_strFileName=events.csv", "m_strSeparator=;"},
+         "line 1: the browser cannot read the date '2024-13-01'; write it as YYYY-MM-DD"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> set = {"set", project};
+        set.insert(set.end(), c.settings.begin(), c.settings.end());
+        ASSERT_EQ(RunBrindleProgram(set).status, 0);
+        const fs::path out = folder / ("site-" + c.settings.front());
+        fs::create_directories(out);
+        writeFile(out / "index.html", "<p>my own page</p>\n");
+
+        const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string()});
+        EXPECT_EQ(refused.status, 1);
+        const std::vector<std::string> said = lines(refused.err);
+        ASSERT_EQ(said.size(), 2u) << refused.err;
+        EXPECT_TRUE(said[0].ends_with(c.finding)) << said[0];
+        EXPECT_NE(said[1].find("a page that brindle did not publish is in the way"), std::string::npos) << said[1];
+
+        const ProgramRun forced = RunBrindleProgram({"publish", project, "-o", out.string(), "--force"});
+        ASSERT_EQ(forced.status, 0) << forced.err;
+        ASSERT_EQ(lines(forced.err).size(), 1u) << forced.err;
+        EXPECT_TRUE(lines(forced.err)[0].ends_with(c.finding)) << forced.err;
+        EXPECT_EQ(forced.out, (out / "index.html").string() + "\n");
+    }
+}
+
 TEST_F(Command, RepublishingAfterASourceChangeLeavesOnlyTheNewKindOfPage)
 {
     makeProject();
