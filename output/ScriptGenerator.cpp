@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -295,7 +297,8 @@ private:
     CharacterScanner<kJavaScriptSpecialCount + 2> m_scanner;
 };
 
-void writeEventObject(CString& text, const ScannedRecord& scanned, bool last)
+// An object without its end, which depends on whether another one follows.
+void writeEventObjectBody(CString& text, const ScannedRecord& scanned)
 {
     for (std::size_t k = 0; k < std::size(kObjectFields); ++k) {
         text += kObjectPieces[k];
@@ -305,6 +308,11 @@ void writeEventObject(CString& text, const ScannedRecord& scanned, bool last)
         else
             AppendEscapedJavaScriptString(scanned.fields[field], text);
     }
+}
+
+void writeEventObject(CString& text, const ScannedRecord& scanned, bool last)
+{
+    writeEventObjectBody(text, scanned);
     text += last ? kLastObjectEnd : kObjectEnd;
 }
 
@@ -369,15 +377,41 @@ void writeEventsDeclaration(LineWriter& js, const CStringArray& records, char16_
     text += kEventsClose;
 }
 
+// The lines of a local CSV file become the list as they are read, so that they are never held
+// apart from the text. Room is made once, from the file's size: a line's text is its values
+// (a character at most per byte) and the object around them, which a line of ordinary length
+// outweighs; a file of very short lines only makes the text grow as usual.
+void writeCsvEventsDeclaration(LineWriter& js, const CString& fileName, char16_t separator, std::size_t following)
+{
+    CString& text = js.text();
+    struct stat st {};
+    if (::stat(fileName.ToUtf8().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::size_t room = kEventsOpen.size() + kEventsClose.size() + following +
+                                 3 * static_cast<std::size_t>(st.st_size);
+        const std::size_t limit = static_cast<std::size_t>(std::numeric_limits<int>::max()) - text.GetLength();
+        text.Preallocate(text.GetLength() + static_cast<int>(std::min(room, limit)));
+    }
+    text += kEventsOpen;
+    const RecordScanner scanner(separator);
+    bool first = true;
+    ReadCsvFileLines(fileName, [&](std::u16string_view line, int) {
+        if (!first)
+            text += kObjectEnd;
+        first = false;
+        writeEventObjectBody(text, scanner.Scan(line));
+    });
+    if (!first)
+        text += kLastObjectEnd;
+    text += kEventsClose;
+}
+
 void writeLocalEventsDeclaration(LineWriter& js, const CBrindleExtension& s, std::size_t following)
 {
     // The local file is read afresh at every call. A file that cannot be read gives no records;
     // a database error has been shown to the author by the reader.
-    CStringArray records;
     if (s.m_nDataSource == kSourceCsvLocal) {
         const char16_t separator = s.m_strSeparator.IsEmpty() ? u',' : s.m_strSeparator.GetAt(0);
-        ReadCsvFile(s.m_strFileName, records);
-        writeEventsDeclaration(js, records, separator, following);
+        writeCsvEventsDeclaration(js, s.m_strFileName, separator, following);
         return;
     }
     // Each value of a row keeps its own field, so a ';' inside a value moves nothing.
