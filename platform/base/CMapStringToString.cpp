@@ -184,6 +184,16 @@ void CMapStringToString::GetNextAssoc(POSITION& pos, CString& key, CString& valu
     pos = reinterpret_cast<POSITION>(a->next);
 }
 
+std::uint64_t CMapStringToString::StoredSizeAtMost() const
+{
+    std::uint64_t bytes = 6;  // the longest count
+    for (const Assoc* a = m_head; a; a = a->next) {
+        bytes += CArchive::StoredSizeAtMost(static_cast<std::size_t>(a->key.GetLength())) +
+                 CArchive::StoredSizeAtMost(static_cast<std::size_t>(a->value.GetLength()));
+    }
+    return bytes;
+}
+
 void CMapStringToString::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
