@@ -253,6 +253,13 @@ std::uint64_t CArchive::ReadCount()
     return d;
 }
 
+std::uint64_t CArchive::StoredSize(const CString& s)
+{
+    const auto length = static_cast<std::uint64_t>(s.GetLength());
+    const std::uint64_t prefix = length < 0xFF ? 4 : (length < 0xFFFE ? 6 : 10);
+    return prefix + 2 * length;
+}
+
 CArchive& CArchive::operator<<(const CString& s)
 {
     // Unicode marker: a byte FF and the 16-bit value FFFE, then the length in UTF-16 units.

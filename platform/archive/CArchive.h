@@ -41,9 +41,10 @@ public:
     bool CanRead(std::uint64_t bytes) const;
     // A hint that about bytes more are about to be stored, handed to the file (ReserveForWrite).
     void ReserveForStore(std::uint64_t bytes);
-    // The bytes that operator<< stores for a string of length units, at most: an estimate for
-    // ReserveForStore.
-    static std::uint64_t StoredSizeAtMost(std::size_t length) { return 10 + 2 * static_cast<std::uint64_t>(length); }
+    // The bytes that operator<< stores for s, and WriteCount for count: to announce what follows
+    // with ReserveForStore.
+    static std::uint64_t StoredSize(const CString& s);
+    static std::uint64_t StoredCountSize(std::uint64_t count) { return count < 0xFFFF ? 2 : 6; }
 
     CArchive& operator<<(BYTE v);
     CArchive& operator<<(WORD v);

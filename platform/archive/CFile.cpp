@@ -172,11 +172,10 @@ std::span<const BYTE> CMemFile::ReadInPlace(std::size_t count)
 
 void CMemFile::ReserveForWrite(std::uint64_t bytes)
 {
-    // Writing starts at the position, or at the end where a seek went past it.
-    const std::size_t at = std::max(m_position, m_data.size());
-    if (bytes > m_data.max_size() - at)
+    // The writes go to the position: over the bytes already there, then past the end.
+    if (bytes > m_data.max_size() - m_position)
         return;  // no file can take that much; the writes themselves will fail
-    const std::size_t needed = at + static_cast<std::size_t>(bytes);
+    const std::size_t needed = m_position + static_cast<std::size_t>(bytes);
     if (needed > m_data.capacity())
         grow(needed);
 }

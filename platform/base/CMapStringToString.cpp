@@ -184,13 +184,11 @@ void CMapStringToString::GetNextAssoc(POSITION& pos, CString& key, CString& valu
     pos = reinterpret_cast<POSITION>(a->next);
 }
 
-std::uint64_t CMapStringToString::StoredSizeAtMost() const
+std::uint64_t CMapStringToString::StoredSize() const
 {
-    std::uint64_t bytes = 6;  // the longest count
-    for (const Assoc* a = m_head; a; a = a->next) {
-        bytes += CArchive::StoredSizeAtMost(static_cast<std::size_t>(a->key.GetLength())) +
-                 CArchive::StoredSizeAtMost(static_cast<std::size_t>(a->value.GetLength()));
-    }
+    std::uint64_t bytes = CArchive::StoredCountSize(static_cast<std::uint64_t>(m_count));
+    for (const Assoc* a = m_head; a; a = a->next)
+        bytes += CArchive::StoredSize(a->key) + CArchive::StoredSize(a->value);
     return bytes;
 }
 

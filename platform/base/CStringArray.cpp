@@ -46,11 +46,11 @@ void CStringArray::RemoveAt(int index, int count)
     m_items.erase(m_items.begin() + index, m_items.begin() + index + count);
 }
 
-std::uint64_t CStringArray::StoredSizeAtMost() const
+std::uint64_t CStringArray::StoredSize() const
 {
-    std::uint64_t bytes = 6;  // the longest count
+    std::uint64_t bytes = CArchive::StoredCountSize(m_items.size());
     for (const CString& s : m_items)
-        bytes += CArchive::StoredSizeAtMost(static_cast<std::size_t>(s.GetLength()));
+        bytes += CArchive::StoredSize(s);
     return bytes;
 }
 

@@ -36,8 +36,8 @@ public:
     // The count (WriteCount form), then each string. Loading replaces the contents only once the
     // whole list was read.
     void Serialize(CArchive& ar) override;
-    // The bytes Serialize stores, at most (CArchive::ReserveForStore).
-    std::uint64_t StoredSizeAtMost() const;
+    // The bytes Serialize stores (for CArchive::ReserveForStore).
+    std::uint64_t StoredSize() const;
 
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
