@@ -273,7 +273,9 @@ CArchive& CArchive::operator<<(const CString& s)
             out[1] = 0xFE;
             out[2] = 0xFF;
             out[3] = static_cast<BYTE>(length);
-            std::memcpy(out + 4, s.GetString(), bytes - 4);
+            // memmove stays a call of the C library's copy; GCC expands a memcpy of this bounded
+            // size inline as a string instruction that runs slower on these lengths.
+            std::memmove(out + 4, s.GetString(), bytes - 4);
             m_bufferEnd += bytes;
             return *this;
         }
