@@ -29,6 +29,10 @@ void store(CArchive& ar, int member) { ar << static_cast<LONG>(member); }
 void store(CArchive& ar, COLORREF member) { ar << static_cast<DWORD>(member); }
 void store(CArchive& ar, const CString& member) { ar << member; }
 
+std::uint64_t storedSize(int) { return 4; }
+std::uint64_t storedSize(COLORREF) { return 4; }
+std::uint64_t storedSize(const CString& member) { return CArchive::StoredSize(member); }
+
 // Visits items 2 to 35 in record order.
 template <typename Object, typename Fn>
 void forEachScalarItem(Object& o, Fn&& fn)
@@ -74,6 +78,11 @@ void forEachScalarItem(Object& o, Fn&& fn)
 void CBrindleExtension::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
+        // The whole record in one reservation: a memory file then takes its room once, instead of
+        // growing by copies of the event list.
+        std::uint64_t bytes = 4 + m_arrEvents.StoredSize() + m_mapBreakpointData.StoredSize();
+        forEachScalarItem(*this, [&bytes](const auto& member) { bytes += storedSize(member); });
+        ar.ReserveForStore(bytes);
         ar << kArchiveVersion;
         forEachScalarItem(*this, [&ar](const auto& member) { store(ar, member); });
         m_arrEvents.Serialize(ar);

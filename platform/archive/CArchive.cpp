@@ -6,13 +6,35 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <span>
 #include <string>
 #include <utility>
-#include <cstring>
 
 namespace {
+
 constexpr std::size_t kBufferSize = 64 * 1024;
+
+// The text of count little-endian UTF-16 units stored at bytes, in one allocation of its size.
+std::u16string unitsAt(const BYTE* bytes, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        // At an even address the stored bytes are the units themselves; the string copies them
+        // with memmove, so nothing reads the bytes as units in place.
+        if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) == 0)
+            return std::u16string(reinterpret_cast<const char16_t*>(bytes), count);
+        std::u16string units(count, u'\0');
+        std::memcpy(units.data(), bytes, 2 * count);
+        return units;
+    } else {
+        std::u16string units(count, u'\0');
+        for (std::size_t i = 0; i < count; ++i)
+            units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        return units;
+    }
 }
+
+}  // namespace
 
 CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_mode(mode), m_buffer(kBufferSize) {}
 
@@ -56,13 +78,22 @@ void CArchive::Close()
 
 void CArchive::fill()
 {
-    m_bufferPos = 0;
-    m_bufferEnd = m_file->Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
+    // A window of the same size as the buffer: the file's position runs as far ahead of the
+    // reader as it does when the bytes are copied.
+    const std::span<const BYTE> lent = m_file->ReadInPlace(kBufferSize);
+    if (!lent.empty()) {
+        m_readPos = lent.data();
+        m_readEnd = lent.data() + lent.size();
+        return;
+    }
+    const UINT n = m_file->Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
+    m_readPos = m_buffer.data();
+    m_readEnd = m_readPos + n;
 }
 
 CArchive::Room CArchive::roomFor(std::uint64_t count) const
 {
-    const std::uint64_t buffered = m_bufferEnd - m_bufferPos;
+    const std::uint64_t buffered = atHand();
     if (count <= buffered)
         return Room::enough;
     try {
@@ -76,13 +107,21 @@ CArchive::Room CArchive::roomFor(std::uint64_t count) const
     }
 }
 
+bool CArchive::CanRead(std::uint64_t bytes) const { return IsLoading() && roomFor(bytes) == Room::enough; }
+
+void CArchive::ReserveForStore(std::uint64_t bytes)
+{
+    if (IsStoring() && bytes <= UINT64_MAX - m_bufferEnd)
+        m_file->ReserveForWrite(m_bufferEnd + bytes);
+}
+
 UINT CArchive::Read(void* buffer, UINT count)
 {
     requireLoading();
     auto* out = static_cast<BYTE*>(buffer);
     UINT done = 0;
     while (done < count) {
-        if (m_bufferPos == m_bufferEnd) {
+        if (m_readPos == m_readEnd) {
             // A long read goes straight into the caller's memory instead of through the buffer.
             if (count - done >= kBufferSize) {
                 const UINT n = m_file->Read(out + done, count - done);
@@ -92,12 +131,12 @@ UINT CArchive::Read(void* buffer, UINT count)
                 continue;
             }
             fill();
-            if (m_bufferEnd == 0)
+            if (m_readPos == m_readEnd)
                 break;
         }
-        const std::size_t n = std::min<std::size_t>(count - done, m_bufferEnd - m_bufferPos);
-        std::memcpy(out + done, m_buffer.data() + m_bufferPos, n);
-        m_bufferPos += n;
+        const std::size_t n = std::min<std::size_t>(count - done, atHand());
+        std::memcpy(out + done, m_readPos, n);
+        m_readPos += n;
         done += static_cast<UINT>(n);
     }
     return done;
@@ -107,10 +146,10 @@ void CArchive::ReadExact(void* buffer, std::size_t count)
 {
     if (count == 0)
         return;  // also for a null buffer, as an empty record or string gives
-    // Most values lie wholly in the buffer.
-    if (IsLoading() && count <= m_bufferEnd - m_bufferPos) {
-        std::memcpy(buffer, m_buffer.data() + m_bufferPos, count);
-        m_bufferPos += count;
+    // Most values lie wholly in the bytes at hand.
+    if (IsLoading() && count <= atHand()) {
+        std::memcpy(buffer, m_readPos, count);
+        m_readPos += count;
         return;
     }
     // Read takes a 32-bit count, so longer reads go in pieces.
@@ -127,14 +166,14 @@ void CArchive::ReadExact(void* buffer, std::size_t count)
 void CArchive::Skip(std::uint64_t count)
 {
     requireLoading();
-    const std::uint64_t buffered = m_bufferEnd - m_bufferPos;
+    const std::uint64_t buffered = atHand();
     if (count <= buffered) {
-        m_bufferPos += static_cast<std::size_t>(count);
+        m_readPos += static_cast<std::size_t>(count);
         return;
     }
     if (roomFor(count) == Room::tooLittle)
         throw CArchiveException(CArchiveException::endOfFile, m_file->GetFilePath());
-    m_bufferPos = m_bufferEnd = 0;
+    m_readPos = m_readEnd;
     const std::uint64_t rest = count - buffered;
     const std::uint64_t before = m_file->GetPosition();
     if (m_file->Seek(static_cast<std::int64_t>(rest), CFile::current) != before + rest)
@@ -144,7 +183,7 @@ void CArchive::Skip(std::uint64_t count)
 std::uint64_t CArchive::LoadPosition() const
 {
     requireLoading();
-    return m_file->GetPosition() - (m_bufferEnd - m_bufferPos);
+    return m_file->GetPosition() - atHand();
 }
 
 void CArchive::Write(const void* buffer, UINT count)
@@ -237,10 +276,33 @@ std::uint64_t CArchive::ReadCount()
     return d;
 }
 
+std::uint64_t CArchive::StoredSize(const CString& s)
+{
+    const auto length = static_cast<std::uint64_t>(s.GetLength());
+    const std::uint64_t prefix = length < 0xFF ? 4 : (length < 0xFFFE ? 6 : 10);
+    return prefix + 2 * length;
+}
+
 CArchive& CArchive::operator<<(const CString& s)
 {
     // Unicode marker: a byte FF and the 16-bit value FFFE, then the length in UTF-16 units.
     const auto length = static_cast<std::uint64_t>(s.GetLength());
+    if constexpr (std::endian::native == std::endian::little) {
+        // Most strings are short: marker, length and units go into the buffer in one step.
+        const std::size_t bytes = 4 + 2 * static_cast<std::size_t>(length);
+        if (IsStoring() && length < 0xFF && bytes <= kBufferSize - m_bufferEnd) {
+            BYTE* out = m_buffer.data() + m_bufferEnd;
+            out[0] = 0xFF;
+            out[1] = 0xFE;
+            out[2] = 0xFF;
+            out[3] = static_cast<BYTE>(length);
+            // memmove stays a call of the C library's copy; GCC expands a memcpy of this bounded
+            // size inline as a string instruction that runs slower on these lengths.
+            std::memmove(out + 4, s.GetString(), bytes - 4);
+            m_bufferEnd += bytes;
+            return *this;
+        }
+    }
     BYTE prefix[10] = {0xFF, 0xFE, 0xFF};
     std::size_t used = 3;
     auto put = [&](std::uint64_t v, int bytes) {
@@ -285,29 +347,37 @@ CArchive::StringHeader CArchive::readStringHeader()
 {
     int charSize = 1;
     std::uint64_t length = 0;
-    BYTE b = 0;
-    *this >> b;
-    if (b < 0xFF) {
-        length = b;
+    if (IsLoading() && atHand() >= 4 && m_readPos[0] == 0xFF && m_readPos[1] == 0xFE && m_readPos[2] == 0xFF &&
+        m_readPos[3] < 0xFF) {
+        // The usual form, a short Unicode string, read from the bytes at hand in one step.
+        charSize = 2;
+        length = m_readPos[3];
+        m_readPos += 4;
     } else {
-        WORD w = 0;
-        *this >> w;
-        if (w == 0xFFFE) {
-            charSize = 2;
-            *this >> b;
-            if (b < 0xFF) {
-                length = b;
+        BYTE b = 0;
+        *this >> b;
+        if (b < 0xFF) {
+            length = b;
+        } else {
+            WORD w = 0;
+            *this >> w;
+            if (w == 0xFFFE) {
+                charSize = 2;
+                *this >> b;
+                if (b < 0xFF) {
+                    length = b;
+                } else {
+                    *this >> w;
+                    length = w;
+                }
             } else {
-                *this >> w;
                 length = w;
             }
-        } else {
-            length = w;
-        }
-        if (length == 0xFFFF) {
-            DWORD d = 0;
-            *this >> d;
-            length = d;
+            if (length == 0xFFFF) {
+                DWORD d = 0;
+                *this >> d;
+                length = d;
+            }
         }
     }
     return {charSize, length};
@@ -323,6 +393,17 @@ CArchive& CArchive::operator>>(CString& s)
 {
     const auto [charSize, length] = readStringHeader();
     const std::uint64_t bytes = length * static_cast<std::uint64_t>(charSize);
+    if (bytes <= atHand()) {
+        // The whole text lies in the bytes at hand: it is made straight from them.
+        const BYTE* at = std::exchange(m_readPos, m_readPos + bytes);
+        if (charSize == 1) {
+            s = AnsiToString(reinterpret_cast<const char*>(at), static_cast<std::size_t>(bytes));
+            return *this;
+        }
+        s = CString(unitsAt(at, static_cast<std::size_t>(length)));
+        return *this;
+    }
+
     const Room room = roomFor(bytes);
     if (room == Room::tooLittle)
         throw CArchiveException(CArchiveException::endOfFile, m_file->GetFilePath());

@@ -42,6 +42,16 @@ public:
     void WriteCount(std::uint64_t count);
     std::uint64_t ReadCount();
 
+    // Whether bytes more can still be read, as far as the file can tell: false where it cannot
+    // tell (a pipe). A reader can then size a container from a stored count without trusting it.
+    bool CanRead(std::uint64_t bytes) const;
+    // A hint that about bytes more are about to be stored, handed to the file (ReserveForWrite).
+    void ReserveForStore(std::uint64_t bytes);
+    // The bytes that operator<< stores for s, and WriteCount for count: to announce what follows
+    // with ReserveForStore.
+    static std::uint64_t StoredSize(const CString& s);
+    static std::uint64_t StoredCountSize(std::uint64_t count) { return count < 0xFFFF ? 2 : 6; }
+
     CArchive& operator<<(BYTE v);
     CArchive& operator<<(WORD v);
     CArchive& operator<<(LONG v);
@@ -65,7 +75,10 @@ private:
     StringHeader readStringHeader();
     void requireLoading() const;
     void requireStoring() const;
+    // Takes the next bytes at hand: lent by the file where it holds them in memory, else read into
+    // the buffer.
     void fill();
+    std::size_t atHand() const { return static_cast<std::size_t>(m_readEnd - m_readPos); }
     // Whether count more bytes can be read, as far as the file can tell.
     enum class Room { enough, tooLittle, unknown };
     Room roomFor(std::uint64_t count) const;
@@ -77,7 +90,9 @@ private:
     CFile* m_file;
     UINT m_mode;
     std::vector<BYTE> m_buffer;   // fixed size
-    std::size_t m_bufferPos = 0;  // next byte to read from the buffer
-    std::size_t m_bufferEnd = 0;  // bytes valid in the buffer (read ahead, or not yet written)
+    std::size_t m_bufferEnd = 0;  // storing: bytes in the buffer not yet written
+    // Loading: the bytes read ahead and not yet taken, in the buffer or in the file's own memory.
+    const BYTE* m_readPos = nullptr;
+    const BYTE* m_readEnd = nullptr;
     bool m_closed = false;
 };

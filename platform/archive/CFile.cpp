@@ -1,13 +1,13 @@
 #include "platform/archive/CFile.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/LargeBuffer.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +147,10 @@ void CFile::Flush()
         throwErrno(errno);
 }
 
+std::span<const BYTE> CFile::ReadInPlace(std::size_t) { return {}; }
+
+void CFile::ReserveForWrite(std::uint64_t) {}
+
 UINT CMemFile::Read(void* buffer, UINT count)
 {
     const std::size_t n = std::min<std::size_t>(count, m_data.size() - std::min(m_position, m_data.size()));
@@ -154,6 +158,26 @@ UINT CMemFile::Read(void* buffer, UINT count)
         std::memcpy(buffer, m_data.data() + m_position, n);
     m_position += n;
     return static_cast<UINT>(n);
+}
+
+std::span<const BYTE> CMemFile::ReadInPlace(std::size_t count)
+{
+    if (m_position >= m_data.size())
+        return {};
+    const std::size_t n = std::min(count, m_data.size() - m_position);
+    const std::span<const BYTE> lent(m_data.data() + m_position, n);
+    m_position += n;
+    return lent;
+}
+
+void CMemFile::ReserveForWrite(std::uint64_t bytes)
+{
+    // The writes go to the position: over the bytes already there, then past the end.
+    if (bytes > m_data.max_size() - m_position)
+        return;  // no file can take that much; the writes themselves will fail
+    const std::size_t needed = m_position + static_cast<std::size_t>(bytes);
+    if (needed > m_data.capacity())
+        grow(needed);
 }
 
 void CMemFile::Write(const void* buffer, UINT count)
@@ -177,15 +201,9 @@ void CMemFile::grow(std::size_t needed)
 {
     // Doubling keeps appending linear. A large block asks for huge pages before it is first
     // touched: taking fresh memory a 4 KiB page at a time costs more than writing it.
-    constexpr std::size_t kHugePage = 2 << 20;
     std::vector<BYTE> bigger;
     bigger.reserve(std::max(needed, 2 * m_data.capacity()));
-    if (bigger.capacity() >= 4 * kHugePage) {
-        const auto first = (reinterpret_cast<std::uintptr_t>(bigger.data()) + kHugePage - 1) & ~(kHugePage - 1);
-        const auto last = (reinterpret_cast<std::uintptr_t>(bigger.data()) + bigger.capacity()) & ~(kHugePage - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint; failure is harmless
-    }
+    AdviseLargeBuffer(bigger.data(), bigger.capacity());
     bigger.insert(bigger.end(), m_data.begin(), m_data.end());
     m_data = std::move(bigger);
 }

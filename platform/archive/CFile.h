@@ -5,7 +5,9 @@
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CFileException;
@@ -46,6 +48,15 @@ public:
     virtual std::uint64_t GetLength() const;
     virtual void Flush();
 
+    // A file that holds its bytes in memory lends a loading archive up to count bytes from the
+    // position where they lie, and the position moves past them, as a Read of them would; the
+    // bytes stay valid until the file is next written, resized or destroyed. Empty at the end and
+    // for files that do not hold their bytes in memory (the default), which are read with Read.
+    virtual std::span<const BYTE> ReadInPlace(std::size_t count);
+    // A hint that about bytes more are about to be written at the position: a file that grows in
+    // memory takes the room at once instead of growing step by step. The default ignores it.
+    virtual void ReserveForWrite(std::uint64_t bytes);
+
     bool IsOpen() const { return m_fd >= 0; }
     const CString& GetFilePath() const { return m_strFileName; }
 
@@ -69,6 +80,8 @@ public:
     std::uint64_t GetPosition() const override { return m_position; }
     std::uint64_t GetLength() const override { return m_data.size(); }
     void Flush() override {}
+    std::span<const BYTE> ReadInPlace(std::size_t count) override;
+    void ReserveForWrite(std::uint64_t bytes) override;
 
     const std::vector<BYTE>& Data() const { return m_data; }
     std::vector<BYTE> Detach() { m_position = 0; return std::move(m_data); }

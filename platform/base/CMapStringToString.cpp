@@ -184,6 +184,14 @@ void CMapStringToString::GetNextAssoc(POSITION& pos, CString& key, CString& valu
     pos = reinterpret_cast<POSITION>(a->next);
 }
 
+std::uint64_t CMapStringToString::StoredSize() const
+{
+    std::uint64_t bytes = CArchive::StoredCountSize(static_cast<std::uint64_t>(m_count));
+    for (const Assoc* a = m_head; a; a = a->next)
+        bytes += CArchive::StoredSize(a->key) + CArchive::StoredSize(a->value);
+    return bytes;
+}
+
 void CMapStringToString::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

@@ -12,6 +12,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
+#include <cstdint>
 #include <vector>
 
 class CMapStringToString : public CObject {
@@ -43,6 +44,8 @@ public:
 
     // The count, then each key followed by its value, in iteration order. Loading adds the pairs.
     void Serialize(CArchive& ar) override;
+    // The bytes Serialize stores (for CArchive::ReserveForStore).
+    std::uint64_t StoredSize() const;
 
     // The hash of a key, as the map uses it; the same for the same code units.
     static UINT HashKey(const char16_t* key);

@@ -1,6 +1,7 @@
 #include "platform/base/CStringArray.h"
 
 #include "platform/archive/CArchive.h"
+#include "platform/base/LargeBuffer.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -45,6 +46,14 @@ void CStringArray::RemoveAt(int index, int count)
     m_items.erase(m_items.begin() + index, m_items.begin() + index + count);
 }
 
+std::uint64_t CStringArray::StoredSize() const
+{
+    std::uint64_t bytes = CArchive::StoredCountSize(m_items.size());
+    for (const CString& s : m_items)
+        bytes += CArchive::StoredSize(s);
+    return bytes;
+}
+
 void CStringArray::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -55,11 +64,14 @@ void CStringArray::Serialize(CArchive& ar)
     }
     const std::uint64_t count = ar.ReadCount();
     std::vector<CString> loaded;
-    // A damaged count must not reserve memory the archive cannot back: read one by one.
-    for (std::uint64_t i = 0; i < count; ++i) {
-        CString s;
-        ar >> s;
-        loaded.push_back(std::move(s));
+    // Every string takes at least one byte, so a count the archive holds that many bytes for can
+    // be reserved at once; a damaged one cannot make it reserve memory the archive does not back,
+    // and where the archive cannot tell, the list grows as the strings arrive.
+    if (ar.CanRead(count)) {
+        loaded.reserve(static_cast<std::size_t>(count));
+        AdviseLargeBuffer(loaded.data(), loaded.capacity() * sizeof(CString));
     }
+    for (std::uint64_t i = 0; i < count; ++i)
+        ar >> loaded.emplace_back();
     m_items = std::move(loaded);
 }

@@ -4,6 +4,7 @@
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
 
+#include <cstdint>
 #include <vector>
 
 class CStringArray : public CObject {
@@ -35,6 +36,8 @@ public:
     // The count (WriteCount form), then each string. Loading replaces the contents only once the
     // whole list was read.
     void Serialize(CArchive& ar) override;
+    // The bytes Serialize stores (for CArchive::ReserveForStore).
+    std::uint64_t StoredSize() const;
 
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }

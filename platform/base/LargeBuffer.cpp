@@ -7,8 +7,9 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below this the faults are not worth a system call.
-constexpr std::size_t kLargeBuffer = std::size_t{32} << 20;
+// Below this the faults are not worth a system call; from here on a buffer spans several whole
+// huge pages (each saving 512 faults).
+constexpr std::size_t kLargeBuffer = 4 * kHugePage;
 
 }  // namespace
 

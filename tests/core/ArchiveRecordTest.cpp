@@ -236,6 +236,46 @@ TEST(ArchiveRecord, ItemsAreStoredInRecordOrder)
     EXPECT_EQ(save(o), fullRecord(o).bytes());
 }
 
+// Records what the archive announces and writes.
+class WatchedFile : public CMemFile {
+public:
+    void ReserveForWrite(std::uint64_t bytes) override
+    {
+        reservations.push_back({GetLength(), bytes});
+        CMemFile::ReserveForWrite(bytes);
+    }
+    struct Reservation {
+        std::uint64_t writtenBefore;
+        std::uint64_t bytes;
+    };
+    std::vector<Reservation> reservations;
+};
+
+TEST(ArchiveRecord, TheWholeRecordIsAnnouncedBeforeItsFirstByte)
+{
+    // A memory file takes the room for the record at once: announced once, before anything is
+    // written, and exactly as large as the record, so that room already there is never outgrown.
+    CBrindleExtension plain;
+    CBrindleExtension distinct;
+    setDistinct(distinct);
+    distinct.m_strUrl = CString(u'u', 300);  // the longer length form
+    CBrindleExtension many;
+    many.m_arrEvents.SetSize(0xFFFF);  // the longer count form
+    many.m_arrEvents.SetAt(7, CString(u'e', 0x10000));
+    for (CBrindleExtension* o : {&plain, &distinct, &many}) {
+        WatchedFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            o->Serialize(ar);
+            ar.Close();
+        }
+        ASSERT_EQ(file.reservations.size(), 1u);
+        EXPECT_EQ(file.reservations[0].writtenBefore, 0u);
+        EXPECT_EQ(file.reservations[0].bytes, file.GetLength());
+        EXPECT_EQ(file.Data(), save(*o));
+    }
+}
+
 TEST(ArchiveRecord, EveryStoredMemberRoundTrips)
 {
     CBrindleExtension source;

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -134,6 +136,7 @@ TEST(ArchiveEncoding, StringLengthPrefixAtEachBoundary)
         const CString text = textOfLength(c.length);
         const Bytes bytes = stored([&](CArchive& ar) { ar << text; });
         EXPECT_EQ(bytes, concat(c.prefix, unitsOf(text)));
+        EXPECT_EQ(CArchive::StoredSize(text), bytes.size());
         EXPECT_TRUE(loadString(bytes) == text);
     }
 }
@@ -232,6 +235,7 @@ TEST(ArchiveEncoding, CountsUseSixteenBitsBelowFFFF)
         SCOPED_TRACE(c.count);
         const Bytes bytes = stored([&](CArchive& ar) { ar.WriteCount(c.count); });
         EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(CArchive::StoredCountSize(c.count), bytes.size());
         CMemFile file(bytes);
         CArchive ar(&file, CArchive::load);
         EXPECT_EQ(ar.ReadCount(), c.count);
@@ -246,6 +250,7 @@ TEST(ArchiveEncoding, ListOfFFFFStringsUsesTheLongCount)
     const Bytes bytes = stored([&](CArchive& ar) { list.Serialize(ar); });
     ASSERT_GE(bytes.size(), 6u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 6), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}));
+    EXPECT_EQ(list.StoredSize(), bytes.size());
 
     CStringArray loaded;
     CMemFile file(bytes);
@@ -315,21 +320,33 @@ TEST(ArchiveDamage, HugeBogusCountIsRefusedWithoutReservingMemory)
 
 TEST(ArchiveDamage, StreamOfUnknownLengthIsNotTrustedEither)
 {
-    // A pipe cannot tell how much is left, so the reader must not reserve the announced length.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const Bytes bytes = {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 'A', 0x00};
-    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fds[1]);
-    const std::string path = "/dev/fd/" + std::to_string(fds[0]);
-    CFile file(CString::FromUtf8(path), CFile::modeRead);
-    close(fds[0]);
-
-    g_largestRequest = 0;
-    CArchive ar(&file, CArchive::load);
-    CString s;
-    EXPECT_THROW(ar >> s, CArchiveException);
-    EXPECT_LT(g_largestRequest.load(), 1u << 20);
+    // A pipe cannot tell how much is left, so the reader must reserve neither the announced
+    // length of a string nor the announced count of a list.
+    const auto piped = [](const Bytes& bytes) {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        EXPECT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(fds[1]);
+        auto file = std::make_unique<CFile>(CString::FromUtf8("/dev/fd/" + std::to_string(fds[0])), CFile::modeRead);
+        close(fds[0]);
+        return file;
+    };
+    {
+        const auto file = piped({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 'A', 0x00});
+        g_largestRequest = 0;
+        CArchive ar(file.get(), CArchive::load);
+        CString s;
+        EXPECT_THROW(ar >> s, CArchiveException);
+        EXPECT_LT(g_largestRequest.load(), 1u << 20);
+    }
+    {
+        const auto file = piped({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00});
+        g_largestRequest = 0;
+        CArchive ar(file.get(), CArchive::load);
+        CStringArray list;
+        EXPECT_THROW(list.Serialize(ar), CArchiveException);
+        EXPECT_LT(g_largestRequest.load(), 1u << 20);
+    }
 }
 
 TEST(ArchiveDamage, ReadingNeverPassesTheEnd)
@@ -452,6 +469,93 @@ TEST(ArchiveModes, WrongDirectionIsRefused)
     CMemFile input(Bytes{0, 0, 0, 0});
     CArchive loading(&input, CArchive::load);
     EXPECT_THROW(loading << static_cast<LONG>(1), CArchiveException);
+}
+
+TEST(ArchiveMemory, MemoryFileLendsItsBytesFromThePosition)
+{
+    CMemFile file(Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    file.Seek(3, CFile::begin);
+    const auto lent = [&](std::size_t count) {
+        const std::span<const BYTE> bytes = file.ReadInPlace(count);
+        return Bytes(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(lent(4), (Bytes{4, 5, 6, 7}));
+    EXPECT_EQ(file.GetPosition(), 7u);
+    EXPECT_EQ(lent(100), (Bytes{8, 9, 10}));
+    EXPECT_EQ(file.GetPosition(), 10u);
+    EXPECT_TRUE(lent(1).empty());
+    file.Seek(20, CFile::begin);
+    EXPECT_TRUE(lent(1).empty());
+    EXPECT_EQ(file.GetPosition(), 20u);
+    EXPECT_EQ(file.GetLength(), 10u);
+}
+
+TEST(ArchiveMemory, StringsAcrossTheReadWindowsLoadAsFromADiskFile)
+{
+    // Strings of every short length, some long ones and, between them, 8-bit strings that take
+    // an odd number of bytes and so move the following units to odd offsets: many of them straddle the archive's
+    // 64 KiB windows. Read from memory (where the bytes lie) and from a disk file (copied through
+    // the buffer), the list is the one written.
+    std::vector<CString> expected;
+    Bytes bytes;
+    for (int i = 0; i < 4000; ++i) {
+        if (i % 7 == 3) {
+            const int n = 2 + 2 * (i % 5);  // with its length byte odd: the next units start at an odd offset
+            bytes.push_back(static_cast<BYTE>(n));
+            for (int k = 0; k < n; ++k)
+                bytes.push_back(static_cast<BYTE>('a' + k));
+            expected.push_back(CString(std::u16string(u"abcdefghij", static_cast<std::size_t>(n))));
+            continue;
+        }
+        const CString text = textOfLength(i == 1000 ? 70000 : (i == 2500 ? 0xFFFE : i % 300));
+        const Bytes one = stored([&](CArchive& ar) { ar << text; });
+        bytes.insert(bytes.end(), one.begin(), one.end());
+        expected.push_back(text);
+    }
+    const auto check = [&](CFile& file) {
+        CArchive ar(&file, CArchive::load);
+        for (const CString& text : expected) {
+            CString back;
+            ar >> back;
+            ASSERT_TRUE(back == text) << "at a string of " << text.GetLength() << " units";
+        }
+        LONG more = 0;
+        EXPECT_THROW(ar >> more, CArchiveException);
+    };
+    CMemFile memory(bytes);
+    check(memory);
+
+    char dir[] = "/tmp/docket-archive-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const CString path = CString::FromUtf8(std::string(dir) + "/strings.bin");
+    {
+        CFile out(path, CFile::modeCreate | CFile::modeWrite);
+        out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    }
+    {
+        CFile disk(path, CFile::modeRead);
+        EXPECT_TRUE(disk.ReadInPlace(16).empty());
+        check(disk);
+    }
+    unlink(path.ToUtf8().c_str());
+    rmdir(dir);
+}
+
+TEST(ArchiveMemory, ReservedRoomTakesTheWritesWithoutMovingTheBytes)
+{
+    CMemFile file(Bytes{1, 2, 3, 4});
+    file.Seek(2, CFile::begin);
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<WORD>(0x0605);  // held in the archive's buffer: the reservation counts it
+    const Bytes large(300000, 7);
+    ar.ReserveForStore(large.size());
+    EXPECT_EQ(file.Data(), (Bytes{1, 2, 3, 4}));  // room, not bytes
+    const BYTE* const room = file.Data().data();
+    ar.Write(large.data(), static_cast<UINT>(large.size()));
+    ar.ReserveForStore(UINT64_MAX);  // more than any file can take: ignored
+    ar.Close();
+    EXPECT_EQ(file.Data().data(), room);
+    EXPECT_EQ(file.Data(), concat(Bytes{1, 2, 5, 6}, large));
 }
 
 TEST(ArchiveFile, StoreAndLoadThroughARealFile)
