@@ -1,5 +1,8 @@
 #include "core/SiteStructure.h"
 
+#include "core/SiteTreeDeleter.h"
+
+#include <functional>
 #include <memory>
 
 namespace {
@@ -129,7 +132,7 @@ CSiteStructure::TagKind CSiteStructure::ParseTag(const CString& tag, CString& na
     return kind;
 }
 
-void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name)
+void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name, CSiteTreeDeleter& oldTree)
 {
     if (kind == TagKind::Skipped)
         return;
@@ -137,6 +140,7 @@ void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name)
         if (m_root.m_strTag.IsEmpty()) {
             splitName(name, m_root);
         } else {
+            oldTree.DeleteNext();
             auto node = std::make_unique<CSiteNode>();
             node->m_pParent = m_pCurrent;
             splitName(name, *node);
@@ -148,44 +152,65 @@ void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name)
         m_pCurrent = m_pCurrent->m_pParent;
 }
 
+void CSiteStructure::storeText(std::u16string_view text)
+{
+    const View held = m_strText.view();
+    const std::less_equal<const char16_t*> notAfter;
+    if (notAfter(held.data(), text.data()) && notAfter(text.data(), held.data() + held.size())) {
+        // The text is (part of) the one held: copied before the old one goes.
+        m_strText = CString(text);
+        return;
+    }
+    // Into the room the previous text had, which is usually enough.
+    m_strText.Empty();
+    m_strText.Append(text.data(), static_cast<int>(text.size()));
+}
+
 void CSiteStructure::Parse(LPCWSTR text)
 {
+    // The old nodes leave the tree at once, as on Reset, and are deleted in Reset's order one by
+    // one as the new nodes are made: each new node takes the memory an old one has just given
+    // back, while it is still in the cache, instead of a tree's worth being freed and then sought
+    // again piece by piece.
+    CSiteTreeDeleter oldTree;
+    oldTree.TakeChildren(m_root);
     Reset();
-    m_strText = text;
-    if (m_strText.IsEmpty())
-        return;
 
     // Text between tags is dropped, and a tag runs from its '<' to the next '>'; a '>' with no '<'
-    // before it is the tag ">" alone. Tags are classified where they stand in the text.
-    const View s = m_strText.view();
-    const std::size_t n = s.size();
+    // before it is the tag ">" alone. Tags are classified where they stand in the text, and the
+    // same pass finds the end of the text.
+    const char16_t* const s = text ? text : u"";
     std::size_t i = 0;
-    while (i < n) {
-        while (i < n && s[i] != u'<' && s[i] != u'>')
+    for (;;) {
+        char16_t c;
+        while ((c = s[i]) != u'<' && c != u'>' && c != u'\0')
             ++i;
-        if (i == n)
-            return;
+        if (c == u'\0')
+            break;
         const std::size_t open = i;
         bool further = false;
-        if (s[i] == u'<') {
-            for (++i; i < n && s[i] != u'>'; ++i)
-                further |= s[i] == u'<';
-            if (i == n)
-                return;  // an unfinished tag is dropped
+        if (c == u'<') {
+            while ((c = s[++i]) != u'>' && c != u'\0')
+                further |= c == u'<';
+            if (c == u'\0')
+                break;  // an unfinished tag is dropped
         }
-        const View tag = s.substr(open, i - open + 1);
+        const View tag(s + open, i - open + 1);
         ++i;
         if (!further) {
             View name;
             const TagKind kind = classifyPlainTag(tag, name);
-            actOnTag(kind, name);
+            actOnTag(kind, name, oldTree);
             continue;
         }
         // The rare tag that holds a further '<' goes through the general rules.
         CString name;
         const TagKind kind = ParseTag(CString(tag), name);
-        actOnTag(kind, name.view());
+        actOnTag(kind, name.view(), oldTree);
     }
+    while (s[i] != u'\0')
+        ++i;
+    storeText(View(s, i));
 }
 
 CSiteNode* CSiteStructure::GetFirstChild(CSiteNode* node)

@@ -1,6 +1,7 @@
 #include "platform/base/CMapStringToString.h"
 
 #include "platform/archive/CArchive.h"
+#include "platform/base/CFixedAlloc.h"
 
 #include <memory>
 #include <stdexcept>
@@ -13,6 +14,14 @@ constexpr int kFirstIndexBits = 6;
 }
 
 CMapStringToString::~CMapStringToString() { RemoveAll(); }
+
+void* CMapStringToString::Assoc::operator new(std::size_t)
+{
+    static constinit CFixedAlloc s_alloc(sizeof(Assoc), alignof(Assoc));
+    return s_alloc.Alloc();
+}
+
+void CMapStringToString::Assoc::operator delete(void* p) noexcept { CFixedAlloc::Free(p); }
 
 UINT CMapStringToString::HashKey(const char16_t* key)
 {

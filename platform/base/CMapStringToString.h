@@ -49,6 +49,10 @@ public:
 
 private:
     struct Assoc {
+        // The maps of a large tree hold hundreds of thousands of pairs: they are carved from blocks.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p) noexcept;
+
         CString key;
         CString value;
         UINT hash = 0;

@@ -1,12 +1,24 @@
 #include "platform/base/CObList.h"
 
+#include "platform/base/CFixedAlloc.h"
+
 #include <stdexcept>
 
 struct CObList::Node {
+    // The lists of a large tree hold hundreds of thousands of nodes: they are carved from blocks.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept { CFixedAlloc::Free(p); }
+
     Node* prev = nullptr;
     Node* next = nullptr;
     CObject* item = nullptr;
 };
+
+void* CObList::Node::operator new(std::size_t)
+{
+    static constinit CFixedAlloc s_alloc(sizeof(Node), alignof(Node));
+    return s_alloc.Alloc();
+}
 
 CObList::Node* CObList::node(POSITION pos)
 {
