@@ -180,11 +180,9 @@ void* carveShared(std::size_t index, std::size_t slotSize)
 
 }  // namespace
 
-std::size_t CFixedAlloc::cursorIndex()
+std::size_t CFixedAlloc::assignCursor()
 {
-    std::size_t index = m_nCursor.load(std::memory_order_acquire);
-    if (index)
-        return index - 1;
+    std::size_t index = 0;
     static std::atomic<std::size_t> s_cursors{0};
     std::size_t mine = s_cursors.fetch_add(1, std::memory_order_relaxed) + 1;
     // Another thread may have given this allocator its cursor in the meantime: the first one wins.
@@ -195,22 +193,23 @@ std::size_t CFixedAlloc::cursorIndex()
 
 void* CFixedAlloc::Alloc()
 {
-    ThreadBlocks& blocks = t_blocks;
     const std::size_t index = cursorIndex();
-    if (index < kThreadCursors && !blocks.ended) [[likely]] {
-        Cursor& cursor = blocks.cursors[index];
+    if (index < kThreadCursors) [[likely]] {
+        Cursor& cursor = t_blocks.cursors[index];
+        // An ended thread's cursors stay empty, so it always takes the way below.
         if (static_cast<std::size_t>(cursor.end - cursor.next) >= m_nSlotSize) [[likely]] {
             char* p = cursor.next;
             cursor.next += m_nSlotSize;
             unpoison(p, m_nSlotSize);
             return p;
         }
-        if (!blocks.exitArmed) {
-            t_exit.armed = true;
-            blocks.exitArmed = true;
-        }
-        return carve(cursor, m_nSlotSize);
     }
+    return allocSlow(index);
+}
+
+void* CFixedAlloc::allocSlow(std::size_t index)
+{
+    ThreadBlocks& blocks = t_blocks;
     if (blocks.ended) {
         // Late in the thread's exit: a block for this one object.
         Block* block = newBlock(m_nSlotSize, 1);
@@ -218,7 +217,13 @@ void* CFixedAlloc::Alloc()
         unpoison(p, m_nSlotSize);
         return p;
     }
-    return carveShared(index, m_nSlotSize);
+    if (index >= kThreadCursors)
+        return carveShared(index, m_nSlotSize);
+    if (!blocks.exitArmed) {
+        t_exit.armed = true;
+        blocks.exitArmed = true;
+    }
+    return carve(blocks.cursors[index], m_nSlotSize);
 }
 
 void CFixedAlloc::Free(void* p) noexcept

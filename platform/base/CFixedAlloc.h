@@ -29,10 +29,16 @@ public:
 
     // The bytes of one block, and of the emptied blocks a thread keeps at most.
     static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
-    static constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
+    static constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
 
 private:
-    std::size_t cursorIndex();
+    std::size_t cursorIndex()
+    {
+        const std::size_t index = m_nCursor.load(std::memory_order_acquire);
+        return index ? index - 1 : assignCursor();
+    }
+    std::size_t assignCursor();
+    [[gnu::noinline]] void* allocSlow(std::size_t index);
 
     std::size_t m_nSlotSize;
     // Which of each thread's cursors carves for this allocator; given out on first use, so that

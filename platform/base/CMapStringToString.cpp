@@ -104,7 +104,8 @@ CString& CMapStringToString::operator[](const char16_t* key)
         return a->value;
     m_tableMade = true;
 
-    auto owned = std::make_unique<Assoc>();
+    // Default-initialised: its members start as they are declared, without a zero-fill first.
+    std::unique_ptr<Assoc> owned(new Assoc);
     owned->key = key;
     owned->hash = hash;
     Assoc* a = owned.release();
