@@ -9,6 +9,13 @@ namespace {
 constinit CFixedAlloc g_nodeAlloc(sizeof(CSiteNode), alignof(CSiteNode));
 }
 
+CSiteNode::CSiteNode()
+{
+    // A tree's lists and maps are made and dropped with its nodes, by the hundred thousand.
+    m_children.UseBlockAllocation();
+    m_attributes.UseBlockAllocation();
+}
+
 CSiteNode::~CSiteNode() { DeleteChildren(); }
 
 void* CSiteNode::operator new(std::size_t size)

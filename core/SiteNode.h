@@ -8,7 +8,7 @@
 
 class CSiteNode : public CObject {
 public:
-    CSiteNode() = default;
+    CSiteNode();
     CSiteNode(const CSiteNode&) = delete;
     CSiteNode& operator=(const CSiteNode&) = delete;
     // Deletes the children (and so their subtrees) from the head of the list.

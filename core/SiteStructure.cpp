@@ -179,8 +179,7 @@ void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name, CSiteTreeD
             splitName(name, m_root);
         } else {
             oldTree.DeleteNext();
-            // Default-initialised: the members start as declared, without a zero-fill first.
-            std::unique_ptr<CSiteNode> node(new CSiteNode);
+            auto node = std::make_unique<CSiteNode>();
             node->m_pParent = m_pCurrent;
             splitName(name, *node);
             m_pCurrent->m_children.AddTail(node.get());

@@ -41,6 +41,11 @@ public:
     POSITION GetStartPosition() const;
     void GetNextAssoc(POSITION& pos, CString& key, CString& value) const;
 
+    // From now on the pairs come from blocks shared by all such maps (CFixedAlloc), for a map that
+    // is one of a great many made and dropped together, as in a large tree. Only an empty map
+    // switches; the map's behaviour, its order included, is the same either way.
+    void UseBlockAllocation();
+
     // The count, then each key followed by its value, in iteration order. Loading adds the pairs.
     void Serialize(CArchive& ar) override;
 
@@ -49,10 +54,6 @@ public:
 
 private:
     struct Assoc {
-        // The maps of a large tree hold hundreds of thousands of pairs: they are carved from blocks.
-        static void* operator new(std::size_t size);
-        static void operator delete(void* p) noexcept;
-
         CString key;
         CString value;
         UINT hash = 0;
@@ -62,6 +63,8 @@ private:
     };
 
     UINT groupOf(const Assoc* a) const { return a->hash % m_nHashTableSize; }
+    Assoc* newAssoc();
+    void freeAssoc(Assoc* a);
     Assoc* find(const char16_t* key, UINT hash) const;
     std::size_t indexSlot(UINT hash) const;
     void growIndex();
@@ -80,4 +83,5 @@ private:
     UINT m_nHashTableSize = 17;
     int m_indexShift = 0;  // 32 minus the bits of the index size
     bool m_tableMade = false;
+    bool m_bBlockAssocs = false;
 };
