@@ -29,7 +29,7 @@ void CSiteNode::operator delete(void* p, std::size_t size) noexcept
     if (size == sizeof(CSiteNode))
         CFixedAlloc::Free(p);
     else
-        ::operator delete(p, size);
+        ::operator delete(p);
 }
 
 CString CSiteNode::GetAttribute(LPCWSTR name) const

@@ -129,8 +129,18 @@ struct ThreadExit {
 };
 thread_local ThreadExit t_exit;
 
+// A thread that carves or keeps blocks gives them back when it ends.
+void armThreadExit()
+{
+    if (t_blocks.exitArmed || t_blocks.ended)
+        return;
+    t_exit.armed = true;
+    t_blocks.exitArmed = true;
+}
+
 void recycle(Block* block)
 {
+    armThreadExit();
     if (!t_blocks.keep(block))
         freeBlock(block);
 }
@@ -172,10 +182,18 @@ void* carve(Cursor& cursor, std::size_t slotSize)
 // Allocators beyond the cursors a thread has carve from cursors shared by all threads.
 void* carveShared(std::size_t index, std::size_t slotSize)
 {
-    static std::mutex s_mutex;
-    static std::map<std::size_t, Cursor> s_cursors;
-    const std::lock_guard lock(s_mutex);
-    return carve(s_cursors[index], slotSize);
+    struct SharedCursors {
+        ~SharedCursors()
+        {
+            for (auto& [index, cursor] : cursors)
+                retire(cursor);
+        }
+        std::mutex mutex;
+        std::map<std::size_t, Cursor> cursors;
+    };
+    static SharedCursors s_shared;
+    const std::lock_guard lock(s_shared.mutex);
+    return carve(s_shared.cursors[index], slotSize);
 }
 
 }  // namespace
@@ -219,10 +237,7 @@ void* CFixedAlloc::allocSlow(std::size_t index)
     }
     if (index >= kThreadCursors)
         return carveShared(index, m_nSlotSize);
-    if (!blocks.exitArmed) {
-        t_exit.armed = true;
-        blocks.exitArmed = true;
-    }
+    armThreadExit();
     return carve(blocks.cursors[index], m_nSlotSize);
 }
 
