@@ -1,6 +1,36 @@
 #include "core/SiteNode.h"
 
+#include "core/SiteTreeDeleter.h"
+#include "platform/base/CFixedAlloc.h"
+
+#include <new>
+
+namespace {
+constinit CFixedAlloc g_nodeAlloc(sizeof(CSiteNode), alignof(CSiteNode));
+}
+
+CSiteNode::CSiteNode()
+{
+    // A tree's lists and maps are made and dropped with its nodes, by the hundred thousand.
+    m_children.UseBlockAllocation();
+    m_attributes.UseBlockAllocation();
+}
+
 CSiteNode::~CSiteNode() { DeleteChildren(); }
+
+void* CSiteNode::operator new(std::size_t size)
+{
+    // A class made from this one is another size: it takes the ordinary way.
+    return size == sizeof(CSiteNode) ? g_nodeAlloc.Alloc() : ::operator new(size);
+}
+
+void CSiteNode::operator delete(void* p, std::size_t size) noexcept
+{
+    if (size == sizeof(CSiteNode))
+        CFixedAlloc::Free(p);
+    else
+        ::operator delete(p);
+}
 
 CString CSiteNode::GetAttribute(LPCWSTR name) const
 {
@@ -11,15 +41,10 @@ CString CSiteNode::GetAttribute(LPCWSTR name) const
 
 void CSiteNode::DeleteChildren()
 {
-    // Each child hands its own children to the head of this list, in their order, before it is
-    // deleted: a tree is taken apart without recursion, so no depth of nesting in the host's text
-    // can exhaust the stack, and in the order a recursive deletion takes (a child, then its
-    // subtree, then the next child), which is also the order the parser made the nodes in.
-    while (!m_children.IsEmpty()) {
-        auto* child = static_cast<CSiteNode*>(m_children.RemoveHead());
-        while (!child->m_children.IsEmpty())
-            m_children.AddHead(child->m_children.RemoveTail());
-        delete child;
-    }
     m_posChild = nullptr;
+    if (m_children.IsEmpty())
+        return;
+    CSiteTreeDeleter deleter;
+    deleter.TakeChildren(*this);
+    deleter.DeleteAll();
 }

@@ -8,16 +8,21 @@
 
 class CSiteNode : public CObject {
 public:
-    CSiteNode() = default;
+    CSiteNode();
     CSiteNode(const CSiteNode&) = delete;
     CSiteNode& operator=(const CSiteNode&) = delete;
     // Deletes the children (and so their subtrees) from the head of the list.
     ~CSiteNode() override;
 
+    // A site text of a few megabytes makes a hundred thousand nodes: they are carved from blocks
+    // and go back a block at a time once the tree is taken apart.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     // The value stored under exactly this name (case-sensitive), or an empty text.
     CString GetAttribute(LPCWSTR name) const;
 
-    // Removes and deletes every child.
+    // Removes and deletes every child, each with its subtree, from the head of the list.
     void DeleteChildren();
 
     CString m_strTag;

@@ -1,10 +1,51 @@
 #include "core/SiteStructure.h"
 
+#include "core/SiteTreeDeleter.h"
+
+#include <bit>
+#include <functional>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 using View = std::u16string_view;
+
+// The length of a zero-terminated text. A site text runs to megabytes: four units are tested per
+// step, each only once the one before it is known not to end the text.
+std::size_t lengthOf(const char16_t* text)
+{
+    std::size_t n = 0;
+    while (text[n] && text[n + 1] && text[n + 2] && text[n + 3])
+        n += 4;
+    while (text[n])
+        ++n;
+    return n;
+}
+
+// The position of the first of the marks in text from pos on, or npos. Tags and their attribute
+// values are tens of units long, so eight units are compared at once where the processor can.
+template <char16_t... Marks>
+std::size_t findFirst(View text, std::size_t pos)
+{
+#if defined(__SSE2__)
+    const std::size_t size = text.size();
+    for (; pos + 8 <= size; pos += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+        const __m128i hits = (_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(Marks))) | ...);
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
+            return pos + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+    }
+#endif
+    for (; pos < text.size(); ++pos) {
+        if (((text[pos] == Marks) || ...))
+            return pos;
+    }
+    return View::npos;
+}
 
 bool isWhite(char16_t c)
 {
@@ -26,16 +67,16 @@ void parseAttributes(View text, CMapStringToString& attributes)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t equals = text.find(u'=', pos);
+        const std::size_t equals = findFirst<u'='>(text, pos);
         if (equals == View::npos)
             return;
         const CString name(trimmed(text.substr(pos, equals - pos)));
-        const std::size_t open = text.find(u'"', equals + 1);
+        const std::size_t open = findFirst<u'"'>(text, equals + 1);
         if (open == View::npos) {
             attributes.SetAt(name, CString());
             return;
         }
-        const std::size_t close = text.find(u'"', open + 1);
+        const std::size_t close = findFirst<u'"'>(text, open + 1);
         if (close == View::npos) {
             attributes.SetAt(name, CString(text.substr(open + 1)));
             return;
@@ -48,7 +89,7 @@ void parseAttributes(View text, CMapStringToString& attributes)
 // Splits a tag's name part at its first blank into the tag and the attribute text.
 void splitName(View name, CSiteNode& node)
 {
-    const std::size_t blank = name.find(u' ');
+    const std::size_t blank = findFirst<u' '>(name, 0);
     if (blank == View::npos) {
         node.m_strTag = CString(name);
         node.m_strAttributeText.Empty();
@@ -129,7 +170,7 @@ CSiteStructure::TagKind CSiteStructure::ParseTag(const CString& tag, CString& na
     return kind;
 }
 
-void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name)
+void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name, CSiteTreeDeleter& oldTree)
 {
     if (kind == TagKind::Skipped)
         return;
@@ -137,6 +178,7 @@ void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name)
         if (m_root.m_strTag.IsEmpty()) {
             splitName(name, m_root);
         } else {
+            oldTree.DeleteNext();
             auto node = std::make_unique<CSiteNode>();
             node->m_pParent = m_pCurrent;
             splitName(name, *node);
@@ -148,43 +190,61 @@ void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name)
         m_pCurrent = m_pCurrent->m_pParent;
 }
 
+void CSiteStructure::storeText(std::u16string_view text)
+{
+    const View held = m_strText.view();
+    const std::less_equal<const char16_t*> notAfter;
+    if (notAfter(held.data(), text.data()) && notAfter(text.data(), held.data() + held.size())) {
+        // The text is (part of) the one held: copied before the old one goes.
+        m_strText = CString(text);
+        return;
+    }
+    // Into the room the previous text had, which is usually enough.
+    m_strText.Empty();
+    m_strText.Append(text.data(), static_cast<int>(text.size()));
+}
+
 void CSiteStructure::Parse(LPCWSTR text)
 {
+    // The old nodes leave the tree at once, as on Reset, and are deleted in Reset's order one by
+    // one as the new nodes are made: each new node takes the memory an old one has just given
+    // back, while it is still in the cache, instead of a tree's worth being freed and then sought
+    // again piece by piece.
+    CSiteTreeDeleter oldTree;
+    oldTree.TakeChildren(m_root);
     Reset();
-    m_strText = text;
-    if (m_strText.IsEmpty())
-        return;
+    storeText(text ? View(text, lengthOf(text)) : View());
 
     // Text between tags is dropped, and a tag runs from its '<' to the next '>'; a '>' with no '<'
     // before it is the tag ">" alone. Tags are classified where they stand in the text.
     const View s = m_strText.view();
-    const std::size_t n = s.size();
     std::size_t i = 0;
-    while (i < n) {
-        while (i < n && s[i] != u'<' && s[i] != u'>')
-            ++i;
-        if (i == n)
+    for (;;) {
+        const std::size_t open = findFirst<u'<', u'>'>(s, i);
+        if (open == View::npos)
             return;
-        const std::size_t open = i;
+        i = open;
         bool further = false;
         if (s[i] == u'<') {
-            for (++i; i < n && s[i] != u'>'; ++i)
+            do {
+                i = findFirst<u'<', u'>'>(s, i + 1);
+                if (i == View::npos)
+                    return;  // an unfinished tag is dropped
                 further |= s[i] == u'<';
-            if (i == n)
-                return;  // an unfinished tag is dropped
+            } while (s[i] == u'<');
         }
         const View tag = s.substr(open, i - open + 1);
         ++i;
         if (!further) {
             View name;
             const TagKind kind = classifyPlainTag(tag, name);
-            actOnTag(kind, name);
+            actOnTag(kind, name, oldTree);
             continue;
         }
         // The rare tag that holds a further '<' goes through the general rules.
         CString name;
         const TagKind kind = ParseTag(CString(tag), name);
-        actOnTag(kind, name.view());
+        actOnTag(kind, name.view(), oldTree);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+class CSiteTreeDeleter;
+
 class CSiteStructure {
 public:
     enum class TagKind { Open, Close, SelfClosing, Skipped };
@@ -33,5 +35,6 @@ public:
     CSiteNode* m_pCurrent = nullptr;  // the node receiving new children while parsing
 
 private:
-    void actOnTag(TagKind kind, std::u16string_view name);
+    void storeText(std::u16string_view text);
+    void actOnTag(TagKind kind, std::u16string_view name, CSiteTreeDeleter& oldTree);
 };

@@ -149,5 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compare(site, reference);
     if (site.m_strText != text)
         fuzz::Fail("stored text");
+    // Again from the text the structure holds, into the tree that text made: the old nodes go
+    // while the new ones are made.
+    site.Parse(site.m_strText);
+    compare(site, reference);
+    if (site.m_strText != text)
+        fuzz::Fail("stored text parsed again");
     return 0;
 }

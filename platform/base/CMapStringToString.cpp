@@ -1,8 +1,9 @@
 #include "platform/base/CMapStringToString.h"
 
 #include "platform/archive/CArchive.h"
+#include "platform/base/CFixedAlloc.h"
 
-#include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -13,6 +14,31 @@ constexpr int kFirstIndexBits = 6;
 }
 
 CMapStringToString::~CMapStringToString() { RemoveAll(); }
+
+CMapStringToString::Assoc* CMapStringToString::newAssoc()
+{
+    // Default-initialised: its members start as they are declared, without a zero-fill first.
+    if (!m_bBlockAssocs)
+        return new Assoc;
+    static constinit CFixedAlloc s_alloc(sizeof(Assoc), alignof(Assoc));
+    return new (s_alloc.Alloc()) Assoc;
+}
+
+void CMapStringToString::freeAssoc(Assoc* a)
+{
+    if (!m_bBlockAssocs) {
+        delete a;
+        return;
+    }
+    a->~Assoc();
+    CFixedAlloc::Free(a);
+}
+
+void CMapStringToString::UseBlockAllocation()
+{
+    if (m_count == 0)
+        m_bBlockAssocs = true;
+}
 
 UINT CMapStringToString::HashKey(const char16_t* key)
 {
@@ -95,10 +121,14 @@ CString& CMapStringToString::operator[](const char16_t* key)
         return a->value;
     m_tableMade = true;
 
-    auto owned = std::make_unique<Assoc>();
-    owned->key = key;
-    owned->hash = hash;
-    Assoc* a = owned.release();
+    Assoc* a = newAssoc();
+    try {
+        a->key = key;
+    } catch (...) {
+        freeAssoc(a);
+        throw;
+    }
+    a->hash = hash;
     const UINT group = groupOf(a);
     // A new pair goes first in its group: before the group's first pair, or before the first
     // pair of a later group, or at the end.
@@ -151,7 +181,7 @@ bool CMapStringToString::RemoveKey(const char16_t* key)
         *link = a->chainNext;
     }
     unlink(a);
-    delete a;
+    freeAssoc(a);
     --m_count;
     return true;
 }
@@ -160,7 +190,7 @@ void CMapStringToString::RemoveAll()
 {
     for (Assoc* a = m_head; a;) {
         Assoc* next = a->next;
-        delete a;
+        freeAssoc(a);
         a = next;
     }
     m_head = nullptr;

@@ -42,6 +42,11 @@ public:
     POSITION GetStartPosition() const;
     void GetNextAssoc(POSITION& pos, CString& key, CString& value) const;
 
+    // From now on the pairs come from blocks shared by all such maps (CFixedAlloc), for a map that
+    // is one of a great many made and dropped together, as in a large tree. Only an empty map
+    // switches; the map's behaviour, its order included, is the same either way.
+    void UseBlockAllocation();
+
     // The count, then each key followed by its value, in iteration order. Loading adds the pairs.
     void Serialize(CArchive& ar) override;
     // The bytes Serialize stores (for CArchive::ReserveForStore).
@@ -61,6 +66,8 @@ private:
     };
 
     UINT groupOf(const Assoc* a) const { return a->hash % m_nHashTableSize; }
+    Assoc* newAssoc();
+    void freeAssoc(Assoc* a);
     Assoc* find(const char16_t* key, UINT hash) const;
     std::size_t indexSlot(UINT hash) const;
     void growIndex();
@@ -79,4 +86,5 @@ private:
     UINT m_nHashTableSize = 17;
     int m_indexShift = 0;  // 32 minus the bits of the index size
     bool m_tableMade = false;
+    bool m_bBlockAssocs = false;
 };

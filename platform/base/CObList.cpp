@@ -1,5 +1,8 @@
 #include "platform/base/CObList.h"
 
+#include "platform/base/CFixedAlloc.h"
+
+#include <new>
 #include <stdexcept>
 
 struct CObList::Node {
@@ -7,6 +10,30 @@ struct CObList::Node {
     Node* next = nullptr;
     CObject* item = nullptr;
 };
+
+CObList::Node* CObList::newNode(Node* prev, Node* next, CObject* item)
+{
+    if (!m_bBlockNodes)
+        return new Node{prev, next, item};
+    static constinit CFixedAlloc s_alloc(sizeof(Node), alignof(Node));
+    return new (s_alloc.Alloc()) Node{prev, next, item};
+}
+
+void CObList::freeNode(Node* n)
+{
+    if (!m_bBlockNodes) {
+        delete n;
+        return;
+    }
+    n->~Node();
+    CFixedAlloc::Free(n);
+}
+
+void CObList::UseBlockAllocation()
+{
+    if (!m_head)
+        m_bBlockNodes = true;
+}
 
 CObList::Node* CObList::node(POSITION pos)
 {
@@ -33,7 +60,7 @@ CObject* CObList::GetTail() const
 
 POSITION CObList::AddHead(CObject* item)
 {
-    auto* n = new Node{nullptr, m_head, item};
+    auto* n = newNode(nullptr, m_head, item);
     (m_head ? m_head->prev : m_tail) = n;
     m_head = n;
     ++m_count;
@@ -42,7 +69,7 @@ POSITION CObList::AddHead(CObject* item)
 
 POSITION CObList::AddTail(CObject* item)
 {
-    auto* n = new Node{m_tail, nullptr, item};
+    auto* n = newNode(m_tail, nullptr, item);
     (m_tail ? m_tail->next : m_head) = n;
     m_tail = n;
     ++m_count;
@@ -67,7 +94,7 @@ void CObList::RemoveAll()
 {
     while (m_head) {
         Node* next = m_head->next;
-        delete m_head;
+        freeNode(m_head);
         m_head = next;
     }
     m_tail = nullptr;
@@ -100,7 +127,7 @@ void CObList::RemoveAt(POSITION pos)
     Node* n = node(pos);
     (n->prev ? n->prev->next : m_head) = n->next;
     (n->next ? n->next->prev : m_tail) = n->prev;
-    delete n;
+    freeNode(n);
     --m_count;
 }
 
@@ -109,7 +136,7 @@ POSITION CObList::InsertBefore(POSITION pos, CObject* item)
     if (!pos)
         return AddHead(item);
     Node* at = node(pos);
-    auto* n = new Node{at->prev, at, item};
+    auto* n = newNode(at->prev, at, item);
     (at->prev ? at->prev->next : m_head) = n;
     at->prev = n;
     ++m_count;
@@ -121,7 +148,7 @@ POSITION CObList::InsertAfter(POSITION pos, CObject* item)
     if (!pos)
         return AddTail(item);
     Node* at = node(pos);
-    auto* n = new Node{at, at->next, item};
+    auto* n = newNode(at, at->next, item);
     (at->next ? at->next->prev : m_tail) = n;
     at->next = n;
     ++m_count;

@@ -36,12 +36,20 @@ public:
     POSITION Find(const CObject* item, POSITION startAfter = nullptr) const;
     POSITION FindIndex(int index) const;
 
+    // From now on the nodes come from blocks shared by all such lists (CFixedAlloc), for a list
+    // that is one of a great many made and dropped together, as in a large tree. Only an empty
+    // list switches; the list's behaviour is the same either way.
+    void UseBlockAllocation();
+
 private:
     struct Node;
     static Node* node(POSITION pos);
+    Node* newNode(Node* prev, Node* next, CObject* item);
+    void freeNode(Node* n);
 
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     int m_count = 0;
     int m_nBlockSize;
+    bool m_bBlockNodes = false;
 };

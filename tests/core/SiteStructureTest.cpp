@@ -6,6 +6,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,39 @@ TEST(SiteParser, EveryParseStartsFromScratch)
     EXPECT_TRUE(s.m_strText.IsEmpty());
 }
 
+TEST(SiteParser, ParsingAgainGivesTheTreeOfANewStructure)
+{
+    // The old tree is taken apart while the new one is built: each text, parsed into the tree of
+    // the one before, gives the tree that a new structure gives it.
+    CString deep(u"<r>");
+    for (int i = 0; i < 3000; ++i)
+        deep.AppendFormat(u"<f name=\"%d\">", i);
+    const CString wide = pages(3000);
+    CString mixed(u"<site>");
+    for (int i = 0; i < 200; ++i)
+        mixed.AppendFormat(u"<folder name=\"F%d\"><page name=\"a\" url=\"a%d.html\"/><folder><page/></folder></folder>", i, i);
+    const CString texts[] = {wide, deep, u"<r><page/></r>", mixed, wide, u"", deep, deep, mixed, u"<x/>", wide};
+    CSiteStructure s;
+    for (const CString& text : texts) {
+        s.Parse(text);
+        ASSERT_EQ(print(s, &s.m_root), parsed(text)) << text.Left(40).ToUtf8();
+        EXPECT_EQ(s.m_strText, text);
+    }
+}
+
+TEST(SiteParser, ParsesTheTextItHolds)
+{
+    CSiteStructure s;
+    s.Parse(u"<r><page name=\"a\"/><page name=\"b\"/></r>");
+    s.Parse(s.m_strText);
+    EXPECT_EQ(print(s, &s.m_root), "r(page{name=a} page{name=b})");
+    EXPECT_EQ(s.m_strText, u"<r><page name=\"a\"/><page name=\"b\"/></r>");
+    // A part of it: from the second tag on.
+    s.Parse(s.m_strText.GetString() + 3);
+    EXPECT_EQ(print(s, &s.m_root), "page{name=a}(page{name=b})");
+    EXPECT_EQ(s.m_strText, u"<page name=\"a\"/><page name=\"b\"/></r>");
+}
+
 TEST(SiteParser, SetSiteStructureParsesIntoTheSettingsRecord)
 {
     CBrindleExtension o;
@@ -248,6 +283,67 @@ TEST(SiteStructure, WalksOfDifferentNodesNest)
     EXPECT_EQ(s.GetFirstChild(root), f1);
     EXPECT_EQ(s.GetNextChild(root), f2);
     EXPECT_EQ(s.GetFirstChild(f1)->GetAttribute(u"name"), u"a");
+}
+
+namespace {
+
+// A node that notes when it goes.
+class NotingNode : public CSiteNode {
+public:
+    NotingNode(std::vector<std::string>& gone, std::string name) : m_gone(gone), m_name(std::move(name)) {}
+    ~NotingNode() override { m_gone.push_back(m_name); }
+
+    NotingNode* Add(std::string name)
+    {
+        auto* child = new NotingNode(m_gone, std::move(name));
+        child->m_pParent = this;
+        m_children.AddTail(child);
+        return child;
+    }
+
+private:
+    std::vector<std::string>& m_gone;
+    std::string m_name;
+};
+
+// The root's children a(a1, a2(a21)) and b(b1).
+void addNotingTree(CSiteStructure& s, std::vector<std::string>& gone)
+{
+    auto* a = new NotingNode(gone, "a");
+    a->m_pParent = &s.m_root;
+    s.m_root.m_children.AddTail(a);
+    a->Add("a1");
+    a->Add("a2")->Add("a21");
+    auto* b = new NotingNode(gone, "b");
+    b->m_pParent = &s.m_root;
+    s.m_root.m_children.AddTail(b);
+    b->Add("b1");
+}
+
+}  // namespace
+
+TEST(SiteStructure, ANodesSubtreeGoesBeforeItAndChildrenGoInTheirOrder)
+{
+    const std::vector<std::string> order{"a1", "a21", "a2", "a", "b1", "b"};
+    std::vector<std::string> gone;
+    {
+        CSiteStructure s;
+        addNotingTree(s, gone);
+        s.Reset();
+        EXPECT_EQ(gone, order) << "Reset";
+        EXPECT_TRUE(s.m_root.m_children.IsEmpty());
+
+        gone.clear();
+        addNotingTree(s, gone);
+        s.Parse(u"<r><page/><page/><page/></r>");
+        EXPECT_EQ(gone, order) << "Parse";
+        EXPECT_EQ(print(s, &s.m_root), "r(page page page)");
+
+        gone.clear();
+        s.Reset();
+        addNotingTree(s, gone);
+    }
+    EXPECT_EQ(gone, order) << "the structure's destruction";
 }
 
 TEST(SiteStructure, ResetEmptiesTheTree)

@@ -282,6 +282,39 @@ TEST(CMapStringToString, ALargeMapFindsEveryPairAndEmptiesCleanly)
     EXPECT_EQ(pairsOf(map).size(), 1u);
 }
 
+TEST(CMapStringToString, BlockAllocatedPairsChangeNothingAMapDoes)
+{
+    // The same work on an ordinary map and on one whose pairs come from blocks, past the size at
+    // which the lookup index is made; a map that already holds pairs does not switch.
+    CMapStringToString plain;
+    CMapStringToString blocks;
+    blocks.UseBlockAllocation();
+    CMapStringToString late;
+    late.SetAt(u"before", u"heap");
+    late.UseBlockAllocation();
+    CString key;
+    for (CMapStringToString* map : {&plain, &blocks, &late}) {
+        for (int i = 0; i < 300; ++i) {
+            key.Format(u"k%d", i % 250);
+            map->SetAt(key, key + u"=" + CString(u'v', i % 40));
+        }
+        for (int i = 0; i < 250; i += 3) {
+            key.Format(u"k%d", i);
+            map->RemoveKey(key);
+        }
+        map->SetAt(u"k3", u"back");
+    }
+    late.RemoveKey(u"before");
+    EXPECT_EQ(pairsOf(blocks), pairsOf(plain));
+    EXPECT_EQ(pairsOf(late), pairsOf(plain));
+    CString value;
+    ASSERT_TRUE(blocks.Lookup(u"k3", value));
+    EXPECT_EQ(value, u"back");
+    blocks.RemoveAll();
+    blocks.SetAt(u"again", u"1");
+    EXPECT_EQ(pairsOf(blocks).size(), 1u);
+}
+
 TEST(CObList, AddAndRemoveAtBothEnds)
 {
     Item a, b, c;
@@ -348,4 +381,38 @@ TEST(CObList, FindAndFindIndex)
     EXPECT_EQ(list.FindIndex(-1), nullptr);
     list.SetAt(second, &b);
     EXPECT_EQ(list.GetTail(), &b);
+}
+
+TEST(CObList, BlockAllocatedNodesChangeNothingAListDoes)
+{
+    std::vector<Item> items(1000);
+    const auto walk = [](const CObList& list) {
+        std::vector<CObject*> order;
+        for (POSITION pos = list.GetHeadPosition(); pos;)
+            order.push_back(list.GetNext(pos));
+        return order;
+    };
+    CObList plain;
+    CObList blocks;
+    blocks.UseBlockAllocation();
+    CObList late;
+    late.AddTail(&items[0]);
+    late.UseBlockAllocation();  // not empty: stays as it is
+    late.RemoveHead();
+    for (CObList* list : {&plain, &blocks, &late}) {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            (i % 3 ? list->AddTail(&items[i]) : list->AddHead(&items[i]));
+        list->InsertAfter(list->FindIndex(10), &items[1]);
+        list->InsertBefore(list->FindIndex(500), &items[2]);
+        for (int i = 0; i < 200; ++i)
+            list->RemoveAt(list->FindIndex(i * 3));
+        list->RemoveHead();
+        list->RemoveTail();
+    }
+    EXPECT_EQ(walk(blocks), walk(plain));
+    EXPECT_EQ(walk(late), walk(plain));
+    blocks.RemoveAll();
+    EXPECT_TRUE(blocks.IsEmpty());
+    blocks.AddTail(&items[5]);
+    EXPECT_EQ(blocks.GetHead(), &items[5]);
 }
