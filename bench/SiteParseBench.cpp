@@ -5,11 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -70,7 +73,8 @@ void BM_SiteStructureParseFirst(benchmark::State& state)
 }
 
 // ElementTree on the same text as UTF-8 (the declaration says so), timed inside Python: the
-// median of five parses, the first time into no tree and again replacing the previous tree.
+// median of five parses, the first time into no tree and again replacing the previous tree. The
+// script prints both medians.
 constexpr const char* kElementTree = R"(
 import sys, time, xml.etree.ElementTree as ET
 data = open(sys.argv[1], 'rb').read()
@@ -81,37 +85,119 @@ for _ in range(5):
 root = ET.fromstring(data)
 for _ in range(5):
     t = time.perf_counter(); root = ET.fromstring(data); again.append(time.perf_counter() - t)
-print(sorted(first)[2] if sys.argv[2] == 'first' else sorted(again)[2])
+print(sorted(first)[2], sorted(again)[2])
 )";
 
-void elementTree(benchmark::State& state, const char* mode)
-{
-    CString text = siteText(state.range(0));
-    text.Replace(u"encoding=\"utf-16\"", u"encoding=\"utf-8\"");
-    char path[] = "/tmp/docket-site-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) {
-        state.SkipWithError("no temporary file");
-        return;
+struct ElementTreeTimes {
+    double first = -1;
+    double again = -1;
+};
+
+// The site text of the given size in a temporary file as UTF-8, for Python.
+class ElementTreeInput {
+public:
+    explicit ElementTreeInput(std::int64_t units)
+    {
+        CString text = siteText(units);
+        text.Replace(u"encoding=\"utf-16\"", u"encoding=\"utf-8\"");
+        const int fd = mkstemp(m_path);
+        if (fd < 0)
+            return;
+        close(fd);
+        std::ofstream(m_path, std::ios::binary) << text.ToUtf8();
+        m_made = true;
     }
-    close(fd);
-    std::ofstream(path, std::ios::binary) << text.ToUtf8();
-    const std::string command = std::string("python3 -c \"$DOCKET_ELEMENTTREE\" ") + path + " " + mode;
-    setenv("DOCKET_ELEMENTTREE", kElementTree, 1);
-    for (auto _ : state) {
-        double seconds = -1;
+    ElementTreeInput(const ElementTreeInput&) = delete;
+    ElementTreeInput& operator=(const ElementTreeInput&) = delete;
+    ~ElementTreeInput()
+    {
+        if (m_made)
+            unlink(m_path);
+    }
+
+    // Both medians, or negative times when python3 with ElementTree did not run.
+    ElementTreeTimes Run() const
+    {
+        ElementTreeTimes times;
+        if (!m_made)
+            return times;
+        setenv("DOCKET_ELEMENTTREE", kElementTree, 1);
+        const std::string command = std::string("python3 -c \"$DOCKET_ELEMENTTREE\" ") + m_path;
         if (FILE* python = popen(command.c_str(), "r")) {
-            if (std::fscanf(python, "%lf", &seconds) != 1)
-                seconds = -1;
+            if (std::fscanf(python, "%lf %lf", &times.first, &times.again) != 2)
+                times = {};
             pclose(python);
         }
+        return times;
+    }
+
+private:
+    char m_path[32] = "/tmp/docket-site-XXXXXX";
+    bool m_made = false;
+};
+
+void elementTree(benchmark::State& state, bool again)
+{
+    const ElementTreeInput input(state.range(0));
+    for (auto _ : state) {
+        const ElementTreeTimes times = input.Run();
+        const double seconds = again ? times.again : times.first;
         if (seconds <= 0) {
             state.SkipWithError("python3 with ElementTree did not run");
             break;
         }
         state.SetIterationTime(seconds);
     }
-    unlink(path);
+    setCounters(state, siteText(state.range(0)));
+}
+
+double median(std::vector<double> seconds)
+{
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+// Parse beside ElementTree in the same iteration, each the median of five parses, the first time
+// into a new tree and again into the tree of the same text: ElementTree's time over Parse's (above
+// 1 when Parse is faster), the median over the iterations. The time shown is Parse's, again.
+void BM_SiteStructureParseBesideElementTree(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const CString text = siteText(state.range(0));
+    const ElementTreeInput input(state.range(0));
+    std::vector<double> overFirst;
+    std::vector<double> overAgain;
+    for (auto _ : state) {
+        const ElementTreeTimes reference = input.Run();
+        if (reference.first <= 0 || reference.again <= 0) {
+            state.SkipWithError("python3 with ElementTree did not run");
+            break;
+        }
+        std::vector<double> first;
+        for (int i = 0; i < 5; ++i) {
+            auto site = std::make_unique<CSiteStructure>();
+            const Clock::time_point start = Clock::now();
+            site->Parse(text);
+            first.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            benchmark::DoNotOptimize(site->m_root.m_children.GetCount());
+        }
+        std::vector<double> again;
+        CSiteStructure site;
+        site.Parse(text);
+        for (int i = 0; i < 5; ++i) {
+            const Clock::time_point start = Clock::now();
+            site.Parse(text);
+            again.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            benchmark::DoNotOptimize(site.m_root.m_children.GetCount());
+        }
+        overFirst.push_back(reference.first / median(first));
+        overAgain.push_back(reference.again / median(again));
+        state.SetIterationTime(median(again));
+    }
+    if (overFirst.empty())
+        return;
+    state.counters["elementtree_over_first"] = median(overFirst);
+    state.counters["elementtree_over_again"] = median(overAgain);
     setCounters(state, text);
 }
 
@@ -133,8 +219,8 @@ void BM_SiteTagWithManyAttributes(benchmark::State& state)
     setCounters(state, text);
 }
 
-void BM_ElementTreeParse(benchmark::State& state) { elementTree(state, "again"); }
-void BM_ElementTreeParseFirst(benchmark::State& state) { elementTree(state, "first"); }
+void BM_ElementTreeParse(benchmark::State& state) { elementTree(state, true); }
+void BM_ElementTreeParseFirst(benchmark::State& state) { elementTree(state, false); }
 
 }  // namespace
 
@@ -159,3 +245,9 @@ BENCHMARK(BM_SiteTagWithManyAttributes)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_ElementTreeParse)->Arg(10 << 20)->ArgName("chars")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElementTreeParseFirst)->Arg(10 << 20)->ArgName("chars")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SiteStructureParseBesideElementTree)
+    ->Arg(10 << 20)
+    ->ArgName("chars")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

@@ -11,7 +11,18 @@ namespace {
 // Up to this many pairs the list is short enough to walk for a lookup or an insertion.
 constexpr int kSmallMap = 32;
 constexpr int kFirstIndexBits = 6;
+
+// HashKey, and the length of the key on the way.
+UINT hashAndLength(const char16_t* key, std::size_t& length)
+{
+    UINT hash = 0;
+    length = 0;
+    for (; key && key[length]; ++length)
+        hash = (hash << 5) + hash + key[length];
+    return hash;
 }
+
+}  // namespace
 
 CMapStringToString::~CMapStringToString() { RemoveAll(); }
 
@@ -42,10 +53,8 @@ void CMapStringToString::UseBlockAllocation()
 
 UINT CMapStringToString::HashKey(const char16_t* key)
 {
-    UINT hash = 0;
-    for (; key && *key; ++key)
-        hash = (hash << 5) + hash + *key;
-    return hash;
+    std::size_t length = 0;
+    return hashAndLength(key, length);
 }
 
 void CMapStringToString::InitHashTable(UINT size)
@@ -116,20 +125,22 @@ void CMapStringToString::insertBefore(Assoc* a, Assoc* before)
 
 CString& CMapStringToString::operator[](const char16_t* key)
 {
-    const UINT hash = HashKey(key);
+    std::size_t length = 0;
+    const UINT hash = hashAndLength(key, length);
     if (Assoc* a = find(key, hash))
         return a->value;
     m_tableMade = true;
 
     Assoc* a = newAssoc();
     try {
-        a->key = key;
+        a->key.Append(key, static_cast<int>(length));
     } catch (...) {
         freeAssoc(a);
         throw;
     }
     a->hash = hash;
-    const UINT group = groupOf(a);
+    a->group = hash % m_nHashTableSize;
+    const UINT group = a->group;
     // A new pair goes first in its group: before the group's first pair, or before the first
     // pair of a later group, or at the end.
     Assoc* before = nullptr;

@@ -60,12 +60,13 @@ private:
         CString key;
         CString value;
         UINT hash = 0;
+        UINT group = 0;              // hash modulo the nominal table size, fixed while pairs exist
         Assoc* chainNext = nullptr;  // next in the same index bucket
         Assoc* next = nullptr;       // next in iteration order
         Assoc* prev = nullptr;
     };
 
-    UINT groupOf(const Assoc* a) const { return a->hash % m_nHashTableSize; }
+    static UINT groupOf(const Assoc* a) { return a->group; }
     Assoc* newAssoc();
     void freeAssoc(Assoc* a);
     Assoc* find(const char16_t* key, UINT hash) const;
