@@ -1,7 +1,7 @@
 // brindle publish as the author runs it: the program started on a project of 10^3 to 10^6
 // internal events, and on a project whose local CSV file holds as many events. The references,
 // measured in the same run: writing as many bytes as the page holds into a new file in the same
-// folder, and the iconv program decoding the CSV file. Peak memory of the publishing process comes
+// folder, plainly and as durably as publishing writes, and the iconv program decoding the CSV file. Peak memory of the publishing process comes
 // from the kernel's accounting of the child (ru_maxrss).
 
 #include "core/BrindleExtension.h"
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <string>
@@ -173,8 +174,41 @@ void BM_BrindlePublish(benchmark::State& state, Source source)
     }
 }
 
+// The write the reference makes: as plain as a program's save (stdio, nothing flushed), or as
+// durable as publishing's: flushed to the disk, renamed over the target, the folder flushed.
+enum class Write { Plain, Durable };
+
+bool writeFile(const fs::path& target, const std::string& bytes, Write how)
+{
+    if (how == Write::Plain) {
+        std::FILE* file = std::fopen(target.c_str(), "wb");
+        const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        return (file ? std::fclose(file) == 0 : false) && written;
+    }
+    const fs::path temporary = target.string() + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool flushed = done == bytes.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !flushed || ::rename(temporary.c_str(), target.c_str()) != 0)
+        return false;
+    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return false;
+    const bool folderFlushed = ::fsync(folder) == 0;
+    ::close(folder);
+    return folderFlushed;
+}
+
 // The reference for publishing: a new file in the same folder, written with the page's bytes.
-void BM_WriteThePageBytes(benchmark::State& state)
+void BM_WriteThePageBytes(benchmark::State& state, Write how)
 {
     const int events = static_cast<int>(state.range(0));
     const fs::path published = ScratchFolder() / ("published-internal-" + std::to_string(events));
@@ -188,8 +222,7 @@ void BM_WriteThePageBytes(benchmark::State& state)
     const std::string bytes(pageBytes(published), 'x');
     const fs::path target = published / "copy.html";
     for (auto _ : state) {
-        std::FILE* file = std::fopen(target.c_str(), "wb");
-        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) {
+        if (!writeFile(target, bytes, how)) {
             state.SkipWithError("the page's bytes could not be written");
             return;
         }
@@ -223,7 +256,8 @@ void sizes(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_BrindlePublish, internal, Source::Internal)->Apply(sizes);
-BENCHMARK(BM_WriteThePageBytes)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_WriteThePageBytes, plain, Write::Plain)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_WriteThePageBytes, durable, Write::Durable)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_BrindlePublish, csv, Source::LocalCsv)->Apply(sizes);
 BENCHMARK(BM_IconvOfTheCsvFile)->Apply(sizes);
 

@@ -16,6 +16,8 @@ namespace {
 // The temporaries of a target: ".NAME" + kTemporaryMark + six characters of mkstemp.
 constexpr std::string_view kTemporaryMark = ".brindle-";
 constexpr std::size_t kTemporaryRandom = 6;
+// How much of a file being written is handed to the disk at a time.
+constexpr off_t kWriteBackStretch = off_t{8} << 20;
 
 [[noreturn]] void fail(const std::string& path, int error)
 {
@@ -111,16 +113,26 @@ void WriteFileAtomically(const std::string& path, const std::function<void(const
     if (fchmod(temporary.fd(), mode) != 0)
         fail(path, errno);
 
+    // The disk starts on what is written while the rest is still being made, so the flush at the
+    // end waits only for the last stretch of a large file.
+    off_t written = 0;
+    off_t handedToDisk = 0;
     produce([&](const std::string_view bytes) {
-        std::size_t written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = write(temporary.fd(), bytes.data() + written, bytes.size() - written);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(temporary.fd(), bytes.data() + done, bytes.size() - done);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 fail(path, errno);
             }
-            written += static_cast<std::size_t>(n);
+            done += static_cast<std::size_t>(n);
+        }
+        written += static_cast<off_t>(bytes.size());
+        if (written - handedToDisk >= kWriteBackStretch) {
+            // Only a request; the fsync below reports what goes wrong.
+            sync_file_range(temporary.fd(), handedToDisk, written - handedToDisk, SYNC_FILE_RANGE_WRITE);
+            handedToDisk = written;
         }
     });
     if (fsync(temporary.fd()) != 0)
