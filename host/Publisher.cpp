@@ -9,10 +9,13 @@
 #include "platform/base/CStringArray.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -40,6 +43,37 @@ std::string anchorFileName(IExtensionObject& object, const fs::path& projectFold
     const std::string anchored = (projectFolder / name).string();
     object.SetAssetFileName(0, CString::FromUtf8(anchored));
     return anchored;
+}
+
+// Whether target is already a copy of source: a regular file of its own with the same
+// permissions and the same bytes. Republishing then leaves it alone instead of rewriting it, which
+// for a large file costs more than reading both.
+bool isCopyOf(const fs::path& target, const fs::path& source)
+{
+    std::error_code error;
+    const fs::file_status targetStatus = fs::symlink_status(target, error);
+    if (error || !fs::is_regular_file(targetStatus))
+        return false;
+    const fs::file_status sourceStatus = fs::status(source, error);
+    if (error || !fs::is_regular_file(sourceStatus) || sourceStatus.permissions() != targetStatus.permissions())
+        return false;
+    const std::uintmax_t size = fs::file_size(source, error);
+    if (error || fs::file_size(target, error) != size || error)
+        return false;
+
+    std::ifstream from(source, std::ios::binary);
+    std::ifstream to(target, std::ios::binary);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::vector<char> a(kPiece);
+    std::vector<char> b(kPiece);
+    for (std::uintmax_t compared = 0; compared < size;) {
+        const auto piece = static_cast<std::streamsize>(std::min<std::uintmax_t>(kPiece, size - compared));
+        if (!from.read(a.data(), piece) || !to.read(b.data(), piece) ||
+            std::memcmp(a.data(), b.data(), static_cast<std::size_t>(piece)) != 0)
+            return false;
+        compared += static_cast<std::uintmax_t>(piece);
+    }
+    return true;
 }
 
 // The pages that earlier publications wrote into a folder, one name a line, so that a page the
@@ -225,6 +259,8 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
             if (fs::equivalent(asset.source, asset.target, error))
                 continue;
             error.clear();
+            if (isCopyOf(asset.target, asset.source))
+                continue;
             fs::create_directories(asset.target.parent_path(), error);
             if (!error)
                 fs::copy_file(asset.source, asset.target, fs::copy_options::overwrite_existing, error);

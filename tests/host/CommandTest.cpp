@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -564,6 +565,53 @@ TEST_F(Command, OnlineSourcesArePublishedAsPhpAndLocalFilesAreCopied)
     EXPECT_EQ(inside.err, "");
     EXPECT_EQ(ReadFileBytes(site / "data" / "inside.csv"), "Inside;2024-03-01;;;;;;\r\n");
     EXPECT_NE(ReadFileBytes(site / "index.html").find("title: 'Inside'"), std::string::npos);
+}
+
+// Republishing copies a local file again only when the copy differs from it: an unchanged copy is
+// left as it is, and one that differs only in a byte or in its permissions is replaced.
+TEST_F(Command, RepublishingReplacesACopyOfTheLocalFileOnlyWhenItDiffers)
+{
+    makeProject();
+    writeFile(folder / "events.csv", "A;2024-01-01;;;;;;\r\n");
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=0", "m_strFileName=events.csv"}).status, 0);
+    const fs::path out = folder / "out";
+    const fs::path copy = out / "data" / "events.csv";
+    const auto publish = [&] {
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+    };
+    const auto inodeOf = [](const fs::path& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    publish();
+    const ino_t first = inodeOf(copy);
+    ASSERT_NE(first, 0u);
+    const fs::file_time_type written = fs::last_write_time(copy);
+
+    publish();
+    EXPECT_EQ(inodeOf(copy), first);
+    EXPECT_EQ(fs::last_write_time(copy), written) << "an unchanged copy is not written again";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        std::string expected;
+    };
+    const std::vector<Change> changes = {
+        {"a byte of the source, same size", [&] { writeFile(folder / "events.csv", "B;2024-01-01;;;;;;\r\n"); },
+         "B;2024-01-01;;;;;;\r\n"},
+        {"a byte of the copy, same size", [&] { writeFile(copy, "X;2024-01-01;;;;;;\r\n"); },
+         "B;2024-01-01;;;;;;\r\n"},
+        {"the source's permissions", [&] { fs::permissions(folder / "events.csv", fs::perms::owner_all); },
+         "B;2024-01-01;;;;;;\r\n"},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        publish();
+        EXPECT_EQ(ReadFileBytes(copy), change.expected) << change.what;
+        EXPECT_EQ(fs::status(copy).permissions(), fs::status(folder / "events.csv").permissions()) << change.what;
+    }
 }
 
 // Every way a local source can fail gives the same: the page with an empty list, one warning that
