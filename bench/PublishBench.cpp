@@ -114,6 +114,9 @@ const fs::path& projectOf(Source source, int events)
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::abort();
+    // The new files reach the disk before anything is timed, so their write-back does not share
+    // the disk with the pages that the runs write.
+    ::sync();
     return path;
 }
 

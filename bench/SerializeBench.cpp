@@ -1,13 +1,17 @@
 // Saving and loading the settings record with a growing internal event list, beside a memcpy of
-// the record's bytes into a buffer that already exists.
+// the record's bytes into a buffer that already exists and, for the load, beside making the loaded
+// strings alone.
 
 #include "core/BrindleExtension.h"
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
+#include "platform/base/LargeBuffer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <malloc.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,6 +122,44 @@ void BM_SerializeLoad(benchmark::State& state)
 }
 
 // Loading a record whose breakpoint map holds n pairs (a project edited at many breakpoints).
+// What holding the loaded list costs without reading anything: as many strings of the same texts,
+// each copied from memory into a block of its own, in a list sized once, and freed again, as a
+// load into a new object and that object's end do. The texts lie in one block apart from the heap,
+// and the heap is handed back after every round, so the strings take fresh memory from the system
+// each round, as the load's do and as the one load of a process does.
+void BM_TheLoadedEventsAlone(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<BYTE> record;
+    std::u16string units;
+    std::vector<std::size_t> lengths;
+    {
+        CBrindleExtension source;
+        fillEvents(source, n);
+        record = saved(source);
+        for (int i = 0; i < n; ++i) {
+            units += source.m_arrEvents[i].GetString();
+            lengths.push_back(static_cast<std::size_t>(source.m_arrEvents[i].GetLength()));
+        }
+    }
+    for (auto _ : state) {
+        {
+            std::vector<CString> strings;
+            strings.reserve(lengths.size());
+            AdviseLargeBuffer(strings.data(), strings.capacity() * sizeof(CString));
+            const char16_t* text = units.data();
+            for (const std::size_t length : lengths) {
+                strings.emplace_back(std::u16string_view(text, length));
+                text += length;
+            }
+            benchmark::DoNotOptimize(strings.data());
+        }
+        ::malloc_trim(0);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
+}
+
 void BM_SerializeLoadBreakpointPairs(benchmark::State& state)
 {
     std::vector<BYTE> record;
@@ -138,5 +180,6 @@ void BM_SerializeLoadBreakpointPairs(benchmark::State& state)
 BENCHMARK(BM_SerializeSave)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_SerializeSaveIntoExistingMemory)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_SerializeLoad)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_TheLoadedEventsAlone)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_MemcpyOfTheRecordBytes)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_SerializeLoadBreakpointPairs)->RangeMultiplier(8)->Range(1000, 320000)->ArgName("pairs")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
