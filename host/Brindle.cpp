@@ -239,10 +239,15 @@ int runSet(const Arguments& args, std::ostream&)
         if (std::string warning = record.Assign(args.positional[i]); !warning.empty())
             warnings.push_back(std::move(warning));
     }
-    // The object reads the new record and writes it again, so the file holds what the module made of it.
-    PlacedObject changed{placed.id, record.Encode()};
-    auto object = OpenObject(library(), project, changed);
-    placed.record = StoreObject(*object, changed.record.size() + 64);
+    // The object reads the new record and writes it again, so the file holds what the module made
+    // of it. The new record goes once the object has read it: a long list is in it twice otherwise.
+    std::size_t recordSize = 0;
+    auto object = [&] {
+        const PlacedObject changed{placed.id, record.Encode()};
+        recordSize = changed.record.size();
+        return OpenObject(library(), project, changed);
+    }();
+    placed.record = StoreObject(*object, recordSize + 64);
     change.Save();
     for (const std::string& warning : warnings)
         warn(warning);
