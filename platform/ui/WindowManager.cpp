@@ -372,25 +372,59 @@ bool WindowAdapter::eventFilter(QObject* watched, QEvent* event)
 // brings the mouse to the window that holds the capture from the toolkit's inner widgets too.
 class ApplicationAdapter : public QObject {
 public:
-    using QObject::QObject;
+    explicit ApplicationAdapter(QObject* parent) : QObject(parent)
+    {
+        m_leaving.setSingleShot(true);
+        m_leaving.setInterval(kLeavingGrace);
+        m_leaving.callOnTimeout(this, [this] {
+            m_inactiveTold = true;
+            TellTopLevels(FALSE);
+        });
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (IsMouse(event->type()) && uidetail::IsLive(g_capture) && watched->isWidgetType())
             return ToCapture(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
         if (IsKey(event->type()) && watched->isWidgetType())
             return InnerKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
-        if (event->type() == QEvent::ApplicationStateChange && watched == qApp) {
-            const auto* change = static_cast<QApplicationStateChangeEvent*>(event);
-            const BOOL active = change->applicationState() == Qt::ApplicationActive;
-            const std::vector<HWND> tops = TopLevels();
-            for (HWND h : tops) {
-                if (uidetail::IsLive(h)) uidetail::Dispatch(h, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
-            }
-        }
+        if (event->type() == QEvent::ApplicationStateChange && watched == qApp)
+            StateChanged(static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive);
         return false;
     }
 
 private:
+    // When the window manager moves the focus from one of our windows to another (a popup that
+    // opens over a dialog), X may report the first window's loss a moment before the second
+    // one's gain, and the toolkit then says the application is inactive in between. Only an
+    // inactive state that lasts is another application taking over.
+    static constexpr int kLeavingGrace = 300;  // milliseconds
+
+    void StateChanged(bool active)
+    {
+        if (!active) {
+            if (!m_inactiveTold && !m_leaving.isActive()) m_leaving.start();
+            return;
+        }
+        if (m_leaving.isActive()) {
+            m_leaving.stop();  // the windows never heard that it went
+            return;
+        }
+        m_inactiveTold = false;
+        TellTopLevels(TRUE);
+    }
+
+    static void TellTopLevels(BOOL active)
+    {
+        const std::vector<HWND> tops = TopLevels();
+        for (HWND h : tops) {
+            if (uidetail::IsLive(h)) uidetail::Dispatch(h, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
+        }
+    }
+
+    QTimer m_leaving;
+    bool m_inactiveTold = false;
+
     static bool IsMouse(QEvent::Type type)
     {
         return type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||

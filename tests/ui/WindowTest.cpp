@@ -303,7 +303,9 @@ TEST(WindowTest, CapturedMouseGoesToTheCapturingWindowWhereverItIsReleased)
     EXPECT_EQ(GET_Y_LPARAM(popup.input[0].lParam), inPopup.y());
     EXPECT_EQ(popup.input[0].pt.x, screen.x());
     EXPECT_EQ(popup.input[0].pt.y, screen.y());
-    if (!test_support::OnRealServer()) EXPECT_EQ(inPopup, QPoint(310, 220));
+    if (!test_support::OnRealServer()) {
+        EXPECT_EQ(inPopup, QPoint(310, 220));
+    }
 
     ReleaseCapture();
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
@@ -580,15 +582,29 @@ TEST(WindowTest, TopLevelWindowsHearWhenTheApplicationLosesTheActiveState)
     ASSERT_TRUE(probe.CreateEx(0, u"Probe", u"Probe", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0));
     W(probe)->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(W(probe)));
+    uitest::Pump();
     probe.appStates.clear();
     // The application object hears that another application took over, then that this one is
     // back, as the window system integration tells it.
-    QApplicationStateChangeEvent away(Qt::ApplicationInactive);
-    QCoreApplication::sendEvent(qApp, &away);
+    const auto tell = [](Qt::ApplicationState state) {
+        QApplicationStateChangeEvent change(state);
+        QCoreApplication::sendEvent(qApp, &change);
+    };
+
+    // A moment without an active window, as when the focus passes from one of the application's
+    // windows to another, is not the application going.
+    tell(Qt::ApplicationInactive);
+    QTest::qWait(50);
+    tell(Qt::ApplicationActive);
+    QTest::qWait(500);
+    EXPECT_TRUE(probe.appStates.empty());
+
+    tell(Qt::ApplicationInactive);
+    EXPECT_TRUE(probe.appStates.empty()) << "told only once the inactive state lasts";
+    ASSERT_TRUE(test_support::WaitFor([&] { return !probe.appStates.empty(); }));
     ASSERT_EQ(probe.appStates.size(), 1u);
     EXPECT_EQ(probe.appStates.back(), FALSE);
-    QApplicationStateChangeEvent back(Qt::ApplicationActive);
-    QCoreApplication::sendEvent(qApp, &back);
+    tell(Qt::ApplicationActive);
     ASSERT_EQ(probe.appStates.size(), 2u);
     EXPECT_EQ(probe.appStates.back(), TRUE);
     probe.DestroyWindow();
