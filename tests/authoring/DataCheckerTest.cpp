@@ -169,8 +169,10 @@ TEST(DataChecker, MessagesNameTheValueAndWhatToDo)
 
 TEST(DataChecker, LineNumbersAreTheFilesOwnInBothEncodings)
 {
-    // Blank lines and lines of blanks are skipped by the reader but still count as lines.
-    const std::string text = "Good;2024-05-01;;;;;;\r\n\r\n   \t\r\nBad;2024/05/02;;;;;;\r\nGood;2024-05-03;;;;;;";
+    // Blank lines and lines of blanks, non-breaking spaces among them, are skipped by the reader
+    // but still count as lines.
+    const std::string text =
+        "Good;2024-05-01;;;;;;\r\n\r\n   \t\r\n\xA0 \xA0\r\nBad;2024/05/02;;;;;;\r\nGood;2024-05-03;;;;;;";
     std::string utf16 = "\xFF\xFE";
     for (const char c : text) {
         utf16 += c;
@@ -180,7 +182,7 @@ TEST(DataChecker, LineNumbersAreTheFilesOwnInBothEncodings)
     for (const auto& [name, bytes] : {std::pair{"ansi.csv", text}, std::pair{"utf16.csv", utf16}}) {
         std::ofstream(folder.path() / name, std::ios::binary) << bytes;
         SourceSettings settings = localCsv((folder.path() / name).string(), ";");
-        EXPECT_EQ(placesOf(CheckEventList(settings)), (std::vector<std::string>{"line 4 date"})) << name;
+        EXPECT_EQ(placesOf(CheckEventList(settings)), (std::vector<std::string>{"line 5 date"})) << name;
     }
 }
 
