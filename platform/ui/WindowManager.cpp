@@ -102,6 +102,22 @@ UINT VirtualKey(int key)
     }
 }
 
+// A key event as the message the classic platform's queue gives window h; from now on it is also
+// the last input message.
+MSG KeyMessage(HWND h, const QKeyEvent* event)
+{
+    MSG msg;
+    msg.hwnd = h;
+    msg.message = event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+    msg.wParam = VirtualKey(event->key());
+    msg.lParam = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
+    msg.time = static_cast<DWORD>(event->timestamp());
+    const QPoint cursor = QCursor::pos();
+    msg.pt = {cursor.x(), cursor.y()};
+    g_lastInput = msg;
+    return msg;
+}
+
 WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     WPARAM keys = 0;
@@ -247,15 +263,7 @@ bool WindowAdapter::MouseEvent(QMouseEvent* event)
 
 bool WindowAdapter::KeyEvent(QKeyEvent* event)
 {
-    MSG msg;
-    msg.hwnd = m_h;
-    msg.message = event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
-    msg.wParam = VirtualKey(event->key());
-    msg.lParam = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
-    msg.time = static_cast<DWORD>(event->timestamp());
-    const QPoint cursor = QCursor::pos();
-    msg.pt = {cursor.x(), cursor.y()};
-    g_lastInput = msg;
+    MSG msg = KeyMessage(m_h, event);
     if (FirstSight(event) && PreTranslate(msg)) return true;
     if (!uidetail::IsLive(m_h)) return true;
     if (!Deliver(m_h, event, msg.message, msg.wParam, msg.lParam)) return false;
@@ -443,15 +451,7 @@ private:
         for (QWidget* w = receiver->parentWidget(); w && !nearest; w = w->isWindow() ? nullptr : w->parentWidget())
             nearest = uidetail::HandleOf(w);
         if (!nearest || nearest->destroyed || !FirstSight(event)) return false;
-        MSG msg;
-        msg.hwnd = nearest;
-        msg.message = event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
-        msg.wParam = VirtualKey(event->key());
-        msg.lParam = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
-        msg.time = static_cast<DWORD>(event->timestamp());
-        const QPoint cursor = QCursor::pos();
-        msg.pt = {cursor.x(), cursor.y()};
-        g_lastInput = msg;
+        MSG msg = KeyMessage(nearest, event);
         return PreTranslate(msg);
     }
 
