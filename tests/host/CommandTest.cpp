@@ -16,6 +16,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -807,6 +809,78 @@ TEST_F(Command, PublishFoldersCannotLeadOutOfThePublishFolder)
         EXPECT_FALSE(fs::exists(folder / "escaped")) << entry;
         EXPECT_FALSE(fs::exists(folder / "out" / "index.html")) << "nothing is published: " << entry;
     }
+}
+
+// Links planted in the publish folder: publishing replaces a link to a file by its own file and
+// writes through none, and refuses a sub-folder that is a link out of the publish folder.
+TEST_F(Command, PublishingWritesOnlyRegularFilesInsideThePublishFolder)
+{
+    makeProject();
+    writeFile(folder / "events.csv", "A;2024-01-01;;;;;;\r\n");
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=0", "m_strFileName=events.csv"}).status, 0);
+    const fs::path outside = folder / "outside";
+    fs::create_directories(outside);
+    for (const char* name : {"v3.csv", "page.html", "record"})
+        writeFile(outside / name, "theirs");
+
+    const fs::path out = folder / "out";
+    fs::create_directories(out / "data");
+    fs::create_symlink("../../outside/v3.csv", out / "data" / "events.csv");
+    fs::create_symlink("../outside/page.html", out / "index.html");
+    fs::create_symlink("../outside/record", out / ".brindle-published");
+    const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string(), "--force"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"v3.csv", "page.html", "record"})
+        EXPECT_EQ(ReadFileBytes(outside / name), "theirs") << name << " was written through a link";
+    for (const fs::path& written : {out / "data" / "events.csv", out / "index.html", out / ".brindle-published"})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(written))) << written;
+    EXPECT_EQ(ReadFileBytes(out / "data" / "events.csv"), "A;2024-01-01;;;;;;\r\n");
+
+    const fs::path linked = folder / "linked";
+    fs::create_directories(linked);
+    fs::create_symlink("../outside", linked / "data");
+    const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", linked.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find((linked / "data").string() + ": is a link or a file, not a folder"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(outside / "events.csv"));
+    EXPECT_FALSE(fs::exists(linked / "index.html"));
+}
+
+// A full disk while the page is written, made with a limit on the size of the files brindle may
+// write: the page is not there, and the publication record does not name it.
+TEST_F(Command, APageThatCouldNotBeWrittenIsNotInThePublicationRecord)
+{
+    makeProject();
+    CProject made = CProject::Load(project);
+    ExtensionRecord record = ExtensionRecord::Decode(made.m_objects.at(0).record.Bytes());
+    const auto items = RecordItems();
+    const auto eventsItem = static_cast<std::size_t>(std::find_if(items.begin(), items.end(), [](const RecordItem& i) {
+                                                         return std::string_view(i.name) == "m_arrEvents";
+                                                     }) - items.begin());
+    for (int i = 0; i < 20000; ++i)
+        record.m_values.at(eventsItem).list.push_back(CString::FromUtf8("Event " + std::to_string(i) + "|2024-01-02||||||"));
+    made.m_objects.at(0).record = record.Encode();
+    made.Save(project);
+
+    const fs::path out = folder / "out";
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    rlimit limited = previous;
+    limited.rlim_cur = 256 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousSignal);
+
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("index.html: File too large"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out / "index.html"));
+    const std::string published = fs::exists(out / ".brindle-published") ? ReadFileBytes(out / ".brindle-published") : "";
+    EXPECT_EQ(published.find("index.html"), std::string::npos) << "the record names a page that is not there";
+    for (const auto& entry : fs::directory_iterator(out))
+        EXPECT_EQ(entry.path().filename().string().rfind(".index.html", 0), std::string::npos) << entry.path();
 }
 
 // The placeholder as the host's canvas shows it; the pictures stay in the build's screenshots.
