@@ -253,6 +253,59 @@ describe('serve', () => {
     });
   }
 
+  // Rejects when promise does not settle within ms, so that no wait of these tests can hang.
+  function within(promise, ms, what) {
+    let timer;
+    const late = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`${what} after ${ms / 1000} s`)), ms); });
+    return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+  }
+
+  // brindle serve with TMPDIR=tmp. exited settles when brindle itself ends ('exit', not 'close':
+  // a server left behind could hold the pipes open); address when it prints where it serves.
+  function startServe(project, tmp) {
+    const child = spawn(brindle, ['serve', project], { env: { ...process.env, TMPDIR: tmp }, stdio: ['ignore', 'pipe', 'pipe'] });
+    const output = { stdout: '', stderr: '' };
+    child.stderr.on('data', (d) => (output.stderr += d));
+    const exited = new Promise((resolve) => child.on('exit', (status, signal) => resolve({ status, signal })));
+    const address = within(new Promise((resolve, reject) => {
+      child.stdout.on('data', (d) => {
+        output.stdout += d;
+        const match = /Serving (http:\/\/127\.0\.0\.1:(\d+)\/index\.php)/.exec(output.stdout);
+        if (match) resolve({ url: match[1], port: Number(match[2]) });
+      });
+      child.on('exit', () => reject(new Error(`brindle serve ended:\n${output.stdout}\n${output.stderr}`)));
+    }), 20000, 'no address');
+    // Whatever is still running is killed, and the test lets go of its pipes, which a server left
+    // behind would otherwise keep open for as long as it runs.
+    const stop = () => {
+      child.kill('SIGKILL');
+      child.stdout.destroy();
+      child.stderr.destroy();
+    };
+    return { child, output, exited, address, stop };
+  }
+
+  // Ends what a failed test left running, so that nothing outlives the test.
+  function killMentioning(text) {
+    for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+      try {
+        if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(text)) process.kill(Number(pid), 'SIGKILL');
+      } catch {}
+    }
+  }
+
+  // Waits a little for the processes that mention text to end; the command lines of those left.
+  async function processesLeft(text) {
+    for (let i = 0; i < 50 && processesMentioning(text).length; ++i) await new Promise((r) => setTimeout(r, 100));
+    return processesMentioning(text);
+  }
+
+  // The folders of brindle's naming, but for one of that naming that a test made itself.
+  const othersFolder = 'brindle-serve-mine00';
+  function serveFolders(tmp) {
+    return readdirSync(tmp).filter((name) => /^brindle-serve-.{6}$/.test(name) && name !== othersFolder);
+  }
+
   test('serves the published page with its PHP on loopback and stops cleanly on Ctrl-C', async () => {
     const folder = makeTempDir('brindle-serve-');
     const data = path.join(folder, 'data');
@@ -265,22 +318,10 @@ describe('serve', () => {
     const files = await startPhpServer(data);
     const project = await newProject(folder, 'm_nDataSource=4', `m_strUrl=${files.url}/events.json`);
 
-    const child = spawn(brindle, ['serve', project], { env: { ...process.env, TMPDIR: tmp }, stdio: ['ignore', 'pipe', 'pipe'] });
-    let stdout = '';
-    let stderr = '';
-    child.stderr.on('data', (d) => (stderr += d));
-    const exited = new Promise((resolve) => child.on('close', (status, signal) => resolve({ status, signal })));
+    const { child, output, exited, address: started, stop } = startServe(project, tmp);
     try {
-      const address = await new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error(`no address after 20 s:\n${stdout}\n${stderr}`)), 20000);
-        child.stdout.on('data', (d) => {
-          stdout += d;
-          const match = /Serving (http:\/\/127\.0\.0\.1:(\d+)\/index\.php)/.exec(stdout);
-          if (match) { clearTimeout(timer); resolve({ url: match[1], port: Number(match[2]) }); }
-        });
-        child.on('close', () => reject(new Error(`brindle serve ended:\n${stdout}\n${stderr}`)));
-      });
-      assert.equal(readdirSync(tmp).filter((name) => name.startsWith('brindle-serve-')).length, 1);
+      const address = await started;
+      assert.equal(serveFolders(tmp).length, 1);
 
       const response = await fetch(address.url);
       assert.equal(response.status, 200);
@@ -289,16 +330,51 @@ describe('serve', () => {
       assert.match(page, /var events = \[\{"title":"Served"/);
 
       child.kill('SIGINT');
-      const { status, signal } = await exited;
-      assert.equal(signal, null, stderr);
-      assert.equal(status, 0, stderr);
+      const { status, signal } = await within(exited, 20000, 'brindle serve did not end on SIGINT');
+      assert.equal(signal, null, output.stderr);
+      assert.equal(status, 0, output.stderr);
       assert.deepEqual(readdirSync(tmp), [], 'the published folder is gone');
       assert.equal(await accepts(address.port), false, 'nothing listens any more');
-      assert.deepEqual(processesMentioning(`127.0.0.1:${address.port}`), [], 'no php -S is left');
+      assert.deepEqual(await processesLeft(`127.0.0.1:${address.port}`), [], 'no php -S is left');
     } finally {
-      child.kill('SIGKILL');
+      stop();
       await files.stop();
     }
+  });
+
+  test('PHP\'s server ends with brindle however brindle ends, and the next serve removes what a killed one left', async () => {
+    const folder = makeTempDir('brindle-ends-');
+    const tmp = path.join(folder, 'tmp');
+    mkdirSync(tmp);
+    const project = await newProject(folder, 'm_nDataSource=4', 'm_strUrl=http://127.0.0.1:9/events.json');
+    // A folder of the same naming that no serve made (it has no lock file) is never touched.
+    mkdirSync(path.join(tmp, othersFolder));
+    for (const how of ['SIGKILL', 'SIGQUIT']) {
+      const before = serveFolders(tmp);
+      const { child, exited, address: started, stop } = startServe(project, tmp);
+      try {
+        const address = await started;
+        assert.deepEqual(serveFolders(tmp).filter((name) => before.includes(name)), [], `${how}: the next serve removes a killed one's folder`);
+        child.kill(how);
+        await within(exited, 20000, `brindle serve did not end on ${how}`);
+        assert.deepEqual(await processesLeft(tmp), [], `${how}: no php -S is left`);
+        assert.equal(await accepts(address.port), false, `${how}: nothing listens any more`);
+      } finally {
+        stop();
+        killMentioning(tmp);
+      }
+    }
+    // brindle serve | true: the reader is gone before brindle prints where it serves.
+    const piped = spawn('sh', ['-c', '"$0" serve "$1" | true', brindle, project], { env: { ...process.env, TMPDIR: tmp }, stdio: 'ignore' });
+    try {
+      await within(new Promise((resolve) => piped.on('exit', resolve)), 20000, 'brindle serve | true did not end');
+      assert.deepEqual(await processesLeft(tmp), [], 'a reader that went away: no php -S is left');
+      assert.deepEqual(serveFolders(tmp), [], 'a reader that went away: the folder is gone');
+    } finally {
+      piped.kill('SIGKILL');
+      killMentioning(tmp);
+    }
+    assert.ok(existsSync(path.join(tmp, othersFolder)));
   });
 
   test('a port that is taken is an error, and nothing is left behind', async () => {
