@@ -5,6 +5,7 @@
 #include "authoring/DataChecker.h"
 #include "authoring/EventSource.h"
 #include "host/AtomicFile.h"
+#include "host/FileMapping.h"
 #include "host/HostError.h"
 #include "host/SourceWarnings.h"
 
@@ -278,6 +279,7 @@ bool CheckRunsBesidePublishing(const CProject& project)
 int CheckProject(const CProject& project, const std::string& projectPath, bool json, std::ostream& out)
 {
     const std::vector<ObjectFindings> all = checkAll(project, projectPath, false);
+    CheckMappedFilesUnchanged();
     bool any = false;
     for (const ObjectFindings& object : all)
         any = any || !object.findings.empty();
@@ -294,7 +296,10 @@ int CheckProject(const CProject& project, const std::string& projectPath, bool j
 
 void WarnAboutProject(const CProject& project, const std::string& projectPath, std::ostream& err)
 {
-    for (const ObjectFindings& object : checkAll(project, projectPath, true)) {
+    const std::vector<ObjectFindings> findings = checkAll(project, projectPath, true);
+    // Findings about a file that another program changed meanwhile would be about nothing real.
+    CheckMappedFilesUnchanged();
+    for (const ObjectFindings& object : findings) {
         for (const Finding& finding : object.findings) {
             // Publishing warns about a local file or table it cannot read itself, with what to change.
             if (readsLocalFile(object.dataSource) && finding.place.kind == PlaceKind::Source &&

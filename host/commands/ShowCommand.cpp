@@ -1,6 +1,7 @@
 // brindle show: every setting of the event lists as name=value.
 
 #include "host/ExtensionRecord.h"
+#include "host/FileMapping.h"
 #include "host/Project.h"
 #include "host/commands/Command.h"
 #include "host/commands/ProjectAccess.h"
@@ -24,6 +25,8 @@ int runShow(const Arguments& args, std::ostream& out)
         }
         return 0;
     });
+    // What a file that another program changed meanwhile gave is not shown.
+    CheckMappedFilesUnchanged();
     for (const std::string& part : shown)
         out << part;
     return 0;

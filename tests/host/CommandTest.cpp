@@ -16,6 +16,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
+#include <unistd.h>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -484,6 +486,58 @@ TEST_F(Command, WhatIsReadStopsAtWhatAProjectOrSiteTextCanBe)
         EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
     }
     EXPECT_EQ(ReadFileBytes(project), before);
+}
+
+// Another program cuts a large project short in place while a command reads it (cp over a
+// project truncates it first): the command ends with a clear error or, when it was done first,
+// as usual; it never crashes, and it never puts back a file over the other program's.
+TEST_F(Command, AProjectCutShortByAnotherProgramWhileACommandReadsItIsAnError)
+{
+    makeProject();
+    CProject made = CProject::Load(project);
+    ExtensionRecord record = ExtensionRecord::Decode(made.m_objects.at(0).record.Bytes());
+    const auto items = RecordItems();
+    const auto eventsItem = static_cast<std::size_t>(std::find_if(items.begin(), items.end(), [](const RecordItem& i) {
+                                                         return std::string_view(i.name) == "m_arrEvents";
+                                                     }) - items.begin());
+    for (int i = 0; i < 40000; ++i)
+        record.m_values.at(eventsItem).list.push_back(
+            CString::FromUtf8("Event " + std::to_string(i) + "|2024-01-02|10:00|2024-01-02|11:00|#FF0000||a description"));
+    made.m_objects.at(0).record = record.Encode();
+    made.Save(project);
+    const fs::path backup = folder / "backup.brx";
+    fs::copy_file(project, backup);
+    ASSERT_GT(fs::file_size(backup), std::uintmax_t{4} << 20) << "large enough to be mapped";
+
+    constexpr int kTrials = 12;
+    int cutWhileRead = 0;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", project}, {"set", project, "m_nFontSize=12"},
+          {"publish", project, "-o", (folder / "out").string()}, {"export", project, "-o", (folder / "out.ics").string()}}) {
+        // The trials cut the file at points spread over the time the command takes on its own.
+        fs::copy_file(backup, project, fs::copy_options::overwrite_existing);
+        const auto started = std::chrono::steady_clock::now();
+        const ProgramRun whole = RunBrindleProgram(args);
+        ASSERT_EQ(whole.status, 0) << args[0] << ": " << whole.err;
+        const auto takes = std::chrono::steady_clock::now() - started;
+        for (int trial = 0; trial < kTrials; ++trial) {
+            fs::copy_file(backup, project, fs::copy_options::overwrite_existing);
+            const StartedProgram program = StartBrindleProgram(args);
+            std::this_thread::sleep_for(takes * trial / kTrials);
+            ASSERT_EQ(::truncate(project.c_str(), 1000), 0);
+            const ProgramRun run = FinishBrindleProgram(program);
+            const std::string what = args[0] + ", trial " + std::to_string(trial) + ": " + run.err.substr(0, 2000);
+            EXPECT_TRUE(run.status == 0 || run.status == 1) << "exit status " << run.status << ": " << what;
+            EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << what;
+            if (run.status == 1)
+                EXPECT_EQ(run.err.rfind("brindle: " + project + ": ", 0), 0u) << what;
+            if (run.err.find("another program changed the file while brindle read it") != std::string::npos)
+                ++cutWhileRead;
+            EXPECT_LT(run.err.size(), 1000u) << "nothing is told about what a cut file seemed to hold: " << what.substr(0, 1000);
+            EXPECT_EQ(fs::file_size(project), 1000u) << "the other program's file was replaced: " << what;
+        }
+    }
+    EXPECT_GT(cutWhileRead, 0) << "no trial cut the file while a command read it";
 }
 
 TEST_F(Command, SiteStoresTheStructureTextAndBreakpointAnnouncesTheBreakpoint)
