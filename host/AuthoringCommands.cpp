@@ -7,6 +7,7 @@
 #include "host/AtomicFile.h"
 #include "host/FileMapping.h"
 #include "host/HostError.h"
+#include "host/TerminalText.h"
 #include "host/SourceWarnings.h"
 
 #include <algorithm>
@@ -119,24 +120,9 @@ std::vector<ObjectFindings> checkAll(const CProject& project, const std::string&
     return all;
 }
 
-// Values come from files and servers the author does not control: control characters are shown as
-// escapes, so none can reach the terminal as a command of its own.
 std::string printable(const std::string& text)
 {
-    std::string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c1) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c1 ? static_cast<unsigned char>(text[++i]) : c);
-            shown += escape;
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return shown;
+    return PrintableText(text);
 }
 
 std::string findingLine(const std::string& projectPath, const ObjectFindings& object, const Finding& finding)

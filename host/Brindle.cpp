@@ -2,6 +2,7 @@
 
 #include "host/FileMapping.h"
 #include "host/HostError.h"
+#include "host/TerminalText.h"
 #include "host/commands/Command.h"
 #include "host/commands/CommandSession.h"
 #include "platform/base/Exceptions.h"
@@ -42,15 +43,16 @@ const Command* findCommand(const std::string& name)
 }
 
 // A failure that comes of a file that another program changed while brindle read it (a project
-// cut short reads as zeros) is told as that change rather than as the damage it seems to be.
+// cut short reads as zeros) is told as that change rather than as the damage it seems to be. A
+// message may quote a file name or a value: its control characters are escaped.
 std::string changedFileOr(const std::string& message)
 {
     try {
         CheckMappedFilesUnchanged();
     } catch (const HostError& changed) {
-        return changed.what();
+        return PrintableText(changed.what());
     }
-    return message;
+    return PrintableText(message);
 }
 
 }  // namespace
@@ -96,7 +98,7 @@ int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ost
         CheckMappedFilesUnchanged();
         return status;
     } catch (const UsageError& error) {
-        err << "brindle: " << error.what() << "\n";
+        err << "brindle: " << PrintableText(error.what()) << "\n";
         err << "Try 'brindle " << (command ? std::string(command->name) + " " : std::string()) << "--help'.\n";
         return 2;
     } catch (const HostError& error) {

@@ -3,6 +3,7 @@
 #include "host/AuthoringCommands.h"
 #include "host/HostError.h"
 #include "host/Publisher.h"
+#include "host/TerminalText.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -377,7 +378,7 @@ int ServeProject(const CExtensionLibrary& library, const CProject& project, cons
     WarnAboutProject(project, projectPath, err);
     const PublishResult published = PublishProject(library, project, projectPath, folder.Path().string());
     for (const std::string& warning : published.warnings)
-        err << "brindle: warning: " << warning << "\n";
+        err << "brindle: warning: " << PrintableText(warning) << "\n";
     const std::string& page = published.page;
     const int listenPort = port && *port > 0 ? *port : freePort();
     if (accepts(listenPort))

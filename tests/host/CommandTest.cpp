@@ -216,13 +216,29 @@ TEST_F(Command, ALongListIsCheckedInRunsAndKeptWholeBySet)
     EXPECT_EQ(ReadFileBytes(project), before);
 }
 
+// Values with control characters, as an imported calendar can bring them, are shown quoted as
+// $'...' with escapes: nothing that rewrites the terminal reaches it, and set takes them back.
 TEST_F(Command, EverythingShowPrintsCanBeSetBackUnchanged)
 {
     makeProject();
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_crBadgeText=4278190080"}).status, 0);  // a high byte
+    const ProgramRun values = RunBrindleProgram(
+        {"set", project, "m_strMonthNames=\x1B]0;owned\x07JAN", "m_strFileName=C:\\data\\events.csv",
+         "m_arrEvents[0]=Bell\x07 and C1 \xC2\x9B2J|2024-01-01|||||http://x/?a='b'|line one\nline two\ttab",
+         "m_arrEvents[1]=$'quoted'|2024-01-02||||||back\\slash \x7F", "m_mapBreakpointData[7]=\x1B[2J"});
+    ASSERT_EQ(values.status, 0) << values.err;
     const std::string before = ReadFileBytes(project);
+    const std::string shown = show().out;
+    for (const char c : shown)
+        EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) << "control character " << int(c);
+    EXPECT_EQ(shown.find("\xC2\x9B"), std::string::npos) << "a C1 control character reaches the terminal";
+    for (const char* line : {"m_strMonthNames=$'\\x1B]0;owned\\x07JAN'\n", "m_strFileName=C:\\data\\events.csv\n",
+                             "m_arrEvents[1]=$'$\\'quoted\\'|2024-01-02||||||back\\\\slash \\x7F'\n",
+                             "m_mapBreakpointData[7]=$'\\x1B[2J'\n"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " in\n" << shown;
+
     std::vector<std::string> args = {"set", project};
-    for (const std::string& line : lines(show().out))
+    for (const std::string& line : lines(shown))
         args.push_back(line);
     const ProgramRun run = RunBrindleProgram(args);
     ASSERT_EQ(run.status, 0) << run.err;
