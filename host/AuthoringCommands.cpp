@@ -7,8 +7,9 @@
 #include "host/AtomicFile.h"
 #include "host/FileMapping.h"
 #include "host/HostError.h"
-#include "host/TerminalText.h"
 #include "host/SourceWarnings.h"
+#include "host/TerminalText.h"
+#include "platform/base/CString.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -131,10 +132,21 @@ std::string findingLine(const std::string& projectPath, const ObjectFindings& ob
                      "), " + FormatFinding(finding));
 }
 
-void appendJsonString(std::string& out, const std::string& text)
+void appendJsonString(std::string& out, const std::string& raw)
 {
+    // A value from a database may hold any bytes; JSON is UTF-8, so what is not becomes U+FFFD,
+    // one a byte, as the framework's text makes it.
+    // DEL and the C1 controls are escaped as well, for the output that goes to a terminal.
+    const std::string text = CString::FromUtf8(raw).ToUtf8();
     out += '"';
-    for (const unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0x7F || (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c == 0x7F ? c : static_cast<unsigned char>(text[++i]));
+            out += escape;
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

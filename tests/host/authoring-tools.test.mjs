@@ -21,15 +21,17 @@ function brindleRun(args, env = {}) {
   if (!brindle || !fixtures) throw new Error('BRINDLE and DOCKET_FIXTURES are not set (the tests run through ctest)');
   return new Promise((resolve, reject) => {
     const child = spawn(brindle, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
-    let stdout = '';
+    const out = [];
     let stderr = '';
-    child.stdout.on('data', (d) => (stdout += d));
+    child.stdout.on('data', (d) => out.push(d));
     child.stderr.on('data', (d) => (stderr += d));
     const timer = setTimeout(() => child.kill('SIGKILL'), 120000);
     child.on('error', reject);
     child.on('close', (status, signal) => {
       clearTimeout(timer);
-      resolve({ status, signal, stdout, stderr });
+      // The bytes as well as the text: the text shows bytes that are not UTF-8 as U+FFFD.
+      const stdoutBytes = Buffer.concat(out);
+      resolve({ status, signal, stdout: stdoutBytes.toString('utf8'), stdoutBytes, stderr });
     });
   });
 }
@@ -116,6 +118,9 @@ describe('check on the online sources', () => {
         (${['Bad date', '', '1.5.2024', '', '', '', ''].map(sqlText).join(', ')}),
         (${['', '', '2024-05-03', '', '', 'blau', 'javascript:x'].map(sqlText).join(', ')});`,
       'CREATE TABLE site.misnamed (id INT PRIMARY KEY, title TEXT, date VARCHAR(20));',
+      // Bytes that are no UTF-8: FF FE, and a surrogate encoded on its own.
+      'CREATE TABLE site.raw (id INT PRIMARY KEY, name VARBINARY(20), startdate VARBINARY(20), color VARBINARY(20));',
+      "INSERT INTO site.raw VALUES (1, X'FFFE41', X'EDA080', X'FFFE');",
       'INSERT INTO site.misnamed VALUES (1, \'Party\', \'2024-05-01\');',
       `CREATE USER ${sqlString(account.user)}@'%' IDENTIFIED BY ${sqlString(account.password)};`,
       `GRANT SELECT ON site.* TO ${sqlString(account.user)}@'%';`,
@@ -134,6 +139,17 @@ describe('check on the online sources', () => {
     const misnamed = await checkPlaces(await mysql('misnamed'), env);
     assert.ok(misnamed.findings.some((f) => /no column 'name'/.test(f.message)), JSON.stringify(misnamed.findings));
     assert.ok(misnamed.findings.some((f) => /no column 'startdate'/.test(f.message)));
+
+    // Every text of the JSON is UTF-8, what is not shown as U+FFFD.
+    const raw = await brindleRun(['check', await mysql('raw'), '--json'], env);
+    assert.equal(raw.status, 1, raw.stderr);
+    const text = new TextDecoder('utf-8', { fatal: true }).decode(raw.stdoutBytes);
+    const rawFindings = JSON.parse(text);
+    for (const field of ['date', 'color']) {
+      const finding = rawFindings.find((f) => f.field === field);
+      assert.ok(finding, `${field}: ${text}`);
+      assert.match(finding.value, /^\uFFFD+$/, `${field}: ${text}`);
+    }
 
     for (const [project, reason] of [
       [await mysql('evnets'), /evnets' doesn't exist/],
@@ -302,6 +318,16 @@ describe('serve', () => {
 
   // The folders of brindle's naming, but for one of that naming that a test made itself.
   const othersFolder = 'brindle-serve-mine00';
+  // Whether port still accepts after a little while: a process that is ending has left /proc's
+  // command lines a moment before its sockets close.
+  async function listensStill(port) {
+    for (let i = 0; i < 50; ++i) {
+      if (!(await accepts(port))) return false;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return true;
+  }
+
   function serveFolders(tmp) {
     return readdirSync(tmp).filter((name) => /^brindle-serve-.{6}$/.test(name) && name !== othersFolder);
   }
@@ -334,7 +360,7 @@ describe('serve', () => {
       assert.equal(signal, null, output.stderr);
       assert.equal(status, 0, output.stderr);
       assert.deepEqual(readdirSync(tmp), [], 'the published folder is gone');
-      assert.equal(await accepts(address.port), false, 'nothing listens any more');
+      assert.equal(await listensStill(address.port), false, 'nothing listens any more');
       assert.deepEqual(await processesLeft(`127.0.0.1:${address.port}`), [], 'no php -S is left');
     } finally {
       stop();
@@ -358,7 +384,7 @@ describe('serve', () => {
         child.kill(how);
         await within(exited, 20000, `brindle serve did not end on ${how}`);
         assert.deepEqual(await processesLeft(tmp), [], `${how}: no php -S is left`);
-        assert.equal(await accepts(address.port), false, `${how}: nothing listens any more`);
+        assert.equal(await listensStill(address.port), false, `${how}: nothing listens any more`);
       } finally {
         stop();
         killMentioning(tmp);
