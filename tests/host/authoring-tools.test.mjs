@@ -92,6 +92,23 @@ describe('check on the online sources', () => {
     assert.deepEqual(places, ['index 1 starttime', 'index 2', 'index 3 date']);
   });
 
+  test('a finding quotes only the beginning of what it read, also behind a redirect', async () => {
+    // A service of this machine's whose answer holds a secret, reached through a redirect between
+    // two addresses of this machine (which check follows: it starts on this machine).
+    const secret = `TOKEN=${'s'.repeat(40)}-the-rest-of-the-secret-${'t'.repeat(200)}`;
+    const docroot = path.join(folder, 'public');
+    writeFileSync(path.join(docroot, 'secret.csv'), `Leaked;${secret};;;;;;\n`);
+    writeFileSync(path.join(docroot, 'moved.php'), `<?php header('Location: ${php.url}/secret.csv', true, 302);`);
+    const project = await newProject(folder, 'm_nDataSource=1', `m_strUrl=${php.url}/moved.php`, 'm_strSeparator=;');
+    const result = await brindleRun(['check', project, '--json'], {});
+    const findings = JSON.parse(result.stdout);
+    assert.ok(findings.length > 0, result.stdout);
+    for (const finding of findings) assert.ok([...finding.value].length <= 61, finding.value);
+    assert.ok(findings.some((f) => f.value.startsWith('TOKEN=ssss') && f.value.endsWith('\u2026')), result.stdout);
+    const text = await brindleRun(['check', project], {});
+    for (const output of [result.stdout, text.stdout]) assert.doesNotMatch(output, /the-rest-of-the-secret/);
+  });
+
   test('an address that cannot be fetched is a finding with the reason', async () => {
     const cases = [
       [`${php.url}/missing.json`, /404/],
