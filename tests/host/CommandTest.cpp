@@ -224,7 +224,7 @@ TEST_F(Command, EverythingShowPrintsCanBeSetBackUnchanged)
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_crBadgeText=4278190080"}).status, 0);  // a high byte
     const ProgramRun values = RunBrindleProgram(
         {"set", project, "m_strMonthNames=\x1B]0;owned\x07JAN", "m_strFileName=C:\\data\\events.csv",
-         "m_arrEvents[0]=Bell\x07 and C1 \xC2\x9B2J|2024-01-01|||||http://x/?a='b'|line one\nline two\ttab",
+         "m_arrEvents[0]=Bell\x07 and C1 \xC2\x9B" "2J|2024-01-01|||||http://x/?a='b'|line one\nline two\ttab",
          "m_arrEvents[1]=$'quoted'|2024-01-02||||||back\\slash \x7F", "m_mapBreakpointData[7]=\x1B[2J"});
     ASSERT_EQ(values.status, 0) << values.err;
     const std::string before = ReadFileBytes(project);
@@ -545,8 +545,9 @@ TEST_F(Command, AProjectCutShortByAnotherProgramWhileACommandReadsItIsAnError)
             const std::string what = args[0] + ", trial " + std::to_string(trial) + ": " + run.err.substr(0, 2000);
             EXPECT_TRUE(run.status == 0 || run.status == 1) << "exit status " << run.status << ": " << what;
             EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << what;
-            if (run.status == 1)
+            if (run.status == 1) {
                 EXPECT_EQ(run.err.rfind("brindle: " + project + ": ", 0), 0u) << what;
+            }
             if (run.err.find("another program changed the file while brindle read it") != std::string::npos)
                 ++cutWhileRead;
             EXPECT_LT(run.err.size(), 1000u) << "nothing is told about what a cut file seemed to hold: " << what.substr(0, 1000);
