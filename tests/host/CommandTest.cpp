@@ -384,6 +384,22 @@ TEST_F(Command, TheDamageMessageSaysWhetherTheFileIsAProjectAtAll)
     }
 }
 
+TEST_F(Command, CheckShowsTheControlCharactersOfAValueAsEscapes)
+{
+    makeProject();
+    // DEL, ESC, a C1 control in UTF-8 (CSI) and BEL: each could act on the terminal.
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_arrEvents[0]=T|2024-02-03||||re\x7F" "d\x1B[2J\xC2\x9B" "1m\x07||"}).status, 0);
+    const ProgramRun run = RunBrindleProgram({"check", project});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("'re\\x7Fd\\x1B[2J\\x9B" "1m\\x07'"), std::string::npos) << run.out;
+    for (std::size_t i = 0; i < run.out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(run.out[i]);
+        EXPECT_TRUE((c >= 0x20 && c != 0x7F) || c == '\n') << "byte " << int(c) << " at " << i;
+        if (c == 0xC2 && i + 1 < run.out.size())
+            EXPECT_FALSE(static_cast<unsigned char>(run.out[i + 1]) >= 0x80 && static_cast<unsigned char>(run.out[i + 1]) <= 0x9F);
+    }
+}
+
 TEST_F(Command, SavingWritesANewFileAndRenamesItOverTheOldOne)
 {
     makeProject();
