@@ -60,7 +60,7 @@ struct Arguments {
     bool force = false;
     bool help = false;
     std::set<std::string> flags;                 // --json, --replace
-    std::map<std::string, std::string> values;  // --from, --to, --port
+    std::map<std::string, std::string> values;  // --from, --to, --port, --tz
 };
 
 // Options that take no value.
@@ -505,8 +505,12 @@ int runExport(const Arguments& args, std::ostream& out)
     const CProject project = openProject(path);
     const ExtensionRecord record =
         onProject(path, [&] { return ExtensionRecord::Decode(firstObject(project, path).record.Bytes()); });
-    const int written = onProject(path, [&] { return ExportRecord(record, project, path, *args.output, *g_warnings); });
-    out << written << (written == 1 ? " event" : " events") << " written to " << *args.output << "\n";
+    const ExportRequest request{*args.output, optionValue(args, "--tz")};
+    const int written = onProject(path, [&] { return ExportRecord(record, project, path, request, out, *g_warnings); });
+    // The calendar itself goes to the standard output with -o -: the count goes beside it.
+    std::ostream& report = *args.output == "-" ? *g_warnings : out;
+    report << written << (written == 1 ? " event" : " events") << " written to "
+           << (*args.output == "-" ? std::string("the standard output") : *args.output) << "\n";
     return 0;
 }
 
@@ -570,9 +574,12 @@ const std::vector<Command>& commands()
          "(YYYY-MM-DD; default today and the twelve months after it).\n"
          "  --replace   empty the list first\n",
          {"--replace", "--from", "--to"}, runImport},
-        {"export", "brindle export FILE -o EVENTS.ics",
-         "Writes the first event list's events, from whichever source, as an iCalendar file.\n",
-         {"-o"}, runExport},
+        {"export", "brindle export FILE -o EVENTS.ics [--tz ZONE]",
+         "Writes the first event list's events, from whichever source, as an iCalendar file\n"
+         "(-o - writes it to the standard output). The page's times are written in ZONE.\n"
+         "  --tz ZONE   the zone the times are in, such as Europe/Berlin or UTC (default: the\n"
+         "              computer's local zone)\n",
+         {"-o", "--tz"}, runExport},
         {"serve", "brindle serve FILE [--port N]",
          "Publishes into a temporary folder and serves it on 127.0.0.1 with PHP's built-in web\n"
          "server (the online sources' PHP runs). Prints the address; Ctrl-C stops the server\n"
