@@ -159,9 +159,11 @@ std::optional<std::string> textValue(std::string_view value, bool oneLine, const
         warnings.push_back(where + ": the " + what + " holds control characters; they are left out");
     if (cleaned.notUtf8)
         warnings.push_back(where + ": the " + what + " holds bytes that are no UTF-8; each is written as U+FFFD");
-    if (cleaned.text.empty())
+    // Readers drop blanks and tabs at a value's ends (libical does), and so does the page's HTML.
+    const std::size_t first = cleaned.text.find_first_not_of(" \t");
+    if (first == std::string::npos)
         return std::nullopt;
-    return cleaned.text;
+    return cleaned.text.substr(first, cleaned.text.find_last_not_of(" \t") - first + 1);
 }
 
 bool isSchemeChar(char c)
@@ -277,6 +279,43 @@ std::uint64_t valuesHash(const EventValues& values)
     return hash;
 }
 
+// Content lines of at most 75 octets, folded between characters. libical folds as well, but
+// where a value ends just at the fold it puts the fold between CR and LF; its folds are taken out
+// (no value holds a raw line break, so every CR LF followed by a blank is one) and made again.
+std::string refolded(const std::string& text)
+{
+    std::string unfolded;
+    unfolded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 3, "\r\n ") == 0) {
+            at += 3;
+            continue;
+        }
+        unfolded += text[at++];
+    }
+    std::string lines;
+    lines.reserve(unfolded.size() + unfolded.size() / 64 * 3);
+    for (std::size_t at = 0; at < unfolded.size();) {
+        std::size_t end = unfolded.find("\r\n", at);
+        if (end == std::string::npos)
+            end = unfolded.size();
+        std::size_t room = 75;
+        while (end - at > room) {
+            std::size_t cut = at + room;
+            while (cut > at && (static_cast<unsigned char>(unfolded[cut]) & 0xC0) == 0x80)
+                --cut;
+            lines.append(unfolded, at, cut - at);
+            lines += "\r\n ";
+            at = cut;
+            room = 74;
+        }
+        lines.append(unfolded, at, end - at);
+        lines += "\r\n";
+        at = end + 2;
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::vector<std::string> EventUids(const std::vector<SourcedEvent>& events)
@@ -377,7 +416,7 @@ CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events, const std
         icalcomponent_add_component(calendar.get(), event.release());
     result.written = static_cast<int>(written.size());
     char* text = icalcomponent_as_ical_string_r(calendar.get());
-    result.text = text ? text : "";
+    result.text = refolded(text ? text : "");
     free(text);
     return result;
 }

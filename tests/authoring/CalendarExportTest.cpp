@@ -287,6 +287,27 @@ TEST(CalendarExport, EveryValueIsEscapedOrRefused)
     }
 }
 
+TEST(CalendarExport, LinesAreFoldedAt75OctetsBetweenCharacters)
+{
+    // Values of every length around the fold, of characters one to four octets long; libical
+    // itself folds one of them between CR and LF.
+    for (const char* character : {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8E\xB5"}) {
+        for (int prefix = 0; prefix < 4; ++prefix) {
+            for (int count = 0; count < 48; ++count) {
+                std::string description(prefix, '%');
+                for (int i = 0; i < count; ++i)
+                    description += character;
+                SCOPED_TRACE(description);
+                const OneEvent one = exportOne({"T", "2024-06-01", "", "", "", "", "", description}, "UTC");
+                const char* back = icalcomponent_get_description(one.event);
+                EXPECT_EQ(back ? std::string(back) : std::string(), description);
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
 TEST(InlineMarkup, TheTextThePageShows)
 {
     struct Case {
