@@ -8,6 +8,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -42,6 +43,68 @@ icaltimetype dateTimeValue(const CalendarDate& date, const ClockTime& clock)
     return time;
 }
 
+int dayKey(const icaltimetype& time)
+{
+    return time.year * 10000 + time.month * 100 + time.day;
+}
+
+// The day of an observance's last onset, or nullopt for one that goes on (a rule without UNTIL,
+// or with a COUNT, which is not worth working out).
+std::optional<int> lastOnset(icalcomponent* observance)
+{
+    int last = 0;
+    for (icalproperty* p = icalcomponent_get_first_property(observance, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(observance, ICAL_ANY_PROPERTY)) {
+        switch (icalproperty_isa(p)) {
+        case ICAL_DTSTART_PROPERTY:
+            last = std::max(last, dayKey(icalproperty_get_dtstart(p)));
+            break;
+        case ICAL_RDATE_PROPERTY: {
+            const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+            last = std::max(last, dayKey(icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time));
+            break;
+        }
+        case ICAL_RRULE_PROPERTY: {
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            if (icaltime_is_null_time(rule.until))
+                return std::nullopt;
+            last = std::max(last, dayKey(rule.until));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return last;
+}
+
+// The system's zone data goes back to the 19th century: a Berlin definition has some seventy
+// observances. Those that ended before cutoff are left out, but for the last of them, which
+// gives the offset in effect at cutoff.
+void leaveOutObservancesBefore(icalcomponent* zone, int cutoff)
+{
+    std::vector<icalcomponent*> ended;
+    icalcomponent* latest = nullptr;
+    int latestOnset = -1;
+    for (icalcomponent* observance = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); observance;
+         observance = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+        const std::optional<int> last = lastOnset(observance);
+        if (!last || *last >= cutoff)
+            continue;
+        ended.push_back(observance);
+        if (*last > latestOnset) {
+            latestOnset = *last;
+            latest = observance;
+        }
+    }
+    for (icalcomponent* observance : ended) {
+        if (observance == latest)
+            continue;
+        icalcomponent_remove_component(zone, observance);
+        icalcomponent_free(observance);
+    }
+}
+
 // How the page's times are written: in a named zone (TZID and its VTIMEZONE), in UTC, or floating.
 class Zone {
 public:
@@ -73,19 +136,27 @@ public:
         icalproperty* property = make(time);
         if (m_definition) {
             icalproperty_add_parameter(property, icalparameter_new_tzid(m_name.c_str()));
-            m_used = true;
+            m_earliest = std::min(m_earliest, dayKey(time));
         }
         return property;
     }
 
-    // The VTIMEZONE, once a time has named it.
-    ComponentPtr TakeDefinition() { return m_used ? std::move(m_definition) : nullptr; }
+    // The VTIMEZONE, once a time has named it, with what it says from a year before the earliest
+    // of those times.
+    ComponentPtr TakeDefinition()
+    {
+        if (m_earliest == kNoTime)
+            return nullptr;
+        leaveOutObservancesBefore(m_definition.get(), (m_earliest / 10000 - 1) * 10000 + 101);
+        return std::move(m_definition);
+    }
 
 private:
     bool m_utc = false;
     std::string m_name;
     ComponentPtr m_definition;
-    bool m_used = false;
+    static constexpr int kNoTime = 99999999;
+    int m_earliest = kNoTime;  // the day of the earliest time written with the zone
 };
 
 // One byte sequence of UTF-8 at text[at]: its length, or 0 when it is none.

@@ -170,6 +170,19 @@ TEST(CalendarExport, TimesCarryTheZoneWithItsDefinition)
         const icaltimetype utc = icaltime_convert_to_zone(start, icaltimezone_get_utc_timezone());
         EXPECT_EQ(utc.hour, 18);
         EXPECT_EQ(utc.minute, 30);
+        // Only what the zone says from a year before the events: not its history since 1893.
+        EXPECT_LT(icalcomponent_count_components(zone, ICAL_ANY_COMPONENT), 10);
+    }
+    // Summer time and winter time, and years on, by the file's own definition.
+    for (const auto& [date, hour] : {std::pair{"2024-07-05", 17}, std::pair{"2024-12-05", 18}, std::pair{"2031-07-05", 17}}) {
+        EventValues summer = choir;
+        summer[1] = summer[3] = date;
+        const OneEvent one = exportOne(summer, "Europe/Berlin");
+        icaltimetype start = icalcomponent_get_dtstart(one.event);
+        icaltimezone* defined = icalcomponent_get_timezone(one.root.get(), "Europe/Berlin");
+        ASSERT_TRUE(defined);
+        start = icaltime_set_timezone(&start, defined);
+        EXPECT_EQ(icaltime_convert_to_zone(start, icaltimezone_get_utc_timezone()).hour, hour) << date;
     }
     {
         const OneEvent utc = exportOne(choir, "UTC");
