@@ -267,6 +267,8 @@ TEST(CalendarExport, EveryValueIsEscapedOrRefused)
         {"control characters are left out with a warning",
          {"T\x01\x1b[31m", date, "", "", "", "", "", "bell\x07tab\tdel\x7f"}, "T[31m", "belltab\tdel", std::nullopt,
          "holds control characters"},
+        {"blanks and tabs at the ends are dropped, as readers drop them",
+         {" \t ", date, "", "", "", "", "", "  padded\t "}, std::nullopt, "padded", std::nullopt, nullptr},
         {"bytes that are no UTF-8 become U+FFFD", {"caf\xE9", date, "", "", "", "", "", ""}, "caf\xEF\xBF\xBD",
          std::nullopt, std::nullopt, "no UTF-8"},
         {"blanks and quotes in a link are percent-encoded",
