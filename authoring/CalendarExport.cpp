@@ -387,6 +387,45 @@ std::string refolded(const std::string& text)
     return lines;
 }
 
+// DTSTART and DTEND: a start time gives a timed event (its end on the end date, else on its
+// day), no start time an all-day event through its last day.
+void addTimes(icalcomponent* event, const EventValues& v, const CalendarDate& date, Zone& zone,
+              const std::string& where, std::vector<std::string>& warnings)
+{
+    CalendarDate lastDay = date;
+    if (const auto endDate = ParsePageDate(v[3])) {
+        if (icaltime_compare(dateValue(*endDate), dateValue(date)) > 0)
+            lastDay = *endDate;
+        else if (icaltime_compare(dateValue(*endDate), dateValue(date)) < 0)
+            warnings.push_back(where + ": the end date " + v[3] + " lies before the date " + v[1] +
+                               "; the event ends on its first day");
+    } else if (!v[3].empty()) {
+        warnings.push_back(where + ": the end date '" + v[3] + "' is not YYYY-MM-DD; the event ends on its first day");
+    }
+    if (const auto start = ParsePageTime(v[2])) {
+        const icaltimetype from = dateTimeValue(date, *start);
+        icalcomponent_add_property(event, zone.property(icalproperty_new_dtstart, from));
+        if (const auto end = ParsePageTime(v[4])) {
+            const icaltimetype to = dateTimeValue(lastDay, *end);
+            const int order = icaltime_compare(to, from);
+            if (order > 0)
+                icalcomponent_add_property(event, zone.property(icalproperty_new_dtend, to));
+            else if (order < 0)
+                warnings.push_back(where + ": the end " + describeTime(lastDay, *end) + " lies before the start " +
+                                   describeTime(date, *start) + "; written without an end");
+        } else if (!v[4].empty()) {
+            warnings.push_back(where + ": the end time '" + v[4] + "' cannot be read; written without an end");
+        }
+    } else {
+        if (!v[2].empty())
+            warnings.push_back(where + ": the start time '" + v[2] + "' cannot be read; exported as an all-day event");
+        icalcomponent_add_property(event, icalproperty_new_dtstart(dateValue(date)));
+        icaltimetype after = dateValue(lastDay);
+        icaltime_adjust(&after, 1, 0, 0, 0);
+        icalcomponent_add_property(event, icalproperty_new_dtend(after));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> EventUids(const std::vector<SourcedEvent>& events)
@@ -435,38 +474,7 @@ CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events, const std
         if (const auto title = textValue(MarkupAsText(v[0], linkedOnPage), true, "title", where, warnings))
             icalcomponent_add_property(event.get(), icalproperty_new_summary(title->c_str()));
 
-        CalendarDate lastDay = *date;
-        if (const auto endDate = ParsePageDate(v[3])) {
-            if (icaltime_compare(dateValue(*endDate), dateValue(*date)) > 0)
-                lastDay = *endDate;
-            else if (icaltime_compare(dateValue(*endDate), dateValue(*date)) < 0)
-                warnings.push_back(where + ": the end date " + v[3] + " lies before the date " + v[1] +
-                                   "; the event ends on its first day");
-        } else if (!v[3].empty()) {
-            warnings.push_back(where + ": the end date '" + v[3] + "' is not YYYY-MM-DD; the event ends on its first day");
-        }
-        if (const auto start = ParsePageTime(v[2])) {
-            const icaltimetype from = dateTimeValue(*date, *start);
-            icalcomponent_add_property(event.get(), zone.property(icalproperty_new_dtstart, from));
-            if (const auto end = ParsePageTime(v[4])) {
-                const icaltimetype to = dateTimeValue(lastDay, *end);
-                const int order = icaltime_compare(to, from);
-                if (order > 0)
-                    icalcomponent_add_property(event.get(), zone.property(icalproperty_new_dtend, to));
-                else if (order < 0)
-                    warnings.push_back(where + ": the end " + describeTime(lastDay, *end) + " lies before the start " +
-                                       describeTime(*date, *start) + "; written without an end");
-            } else if (!v[4].empty()) {
-                warnings.push_back(where + ": the end time '" + v[4] + "' cannot be read; written without an end");
-            }
-        } else {
-            if (!v[2].empty())
-                warnings.push_back(where + ": the start time '" + v[2] + "' cannot be read; exported as an all-day event");
-            icalcomponent_add_property(event.get(), icalproperty_new_dtstart(dateValue(*date)));
-            icaltimetype after = dateValue(lastDay);
-            icaltime_adjust(&after, 1, 0, 0, 0);
-            icalcomponent_add_property(event.get(), icalproperty_new_dtend(after));
-        }
+        addTimes(event.get(), v, *date, zone, where, warnings);
         if (const auto description = textValue(MarkupAsText(v[7], false), false, "description", where, warnings))
             icalcomponent_add_property(event.get(), icalproperty_new_description(description->c_str()));
         if (link)
