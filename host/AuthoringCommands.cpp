@@ -419,7 +419,7 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
         out << calendar.text;
         out.flush();
         if (!out)
-            throw HostError("cannot write the calendar to the standard output");
+            throw FileError("the standard output: cannot be written");
     } else {
         WriteFileAtomically(request.output, calendar.text);
     }
