@@ -25,7 +25,8 @@ std::string overview()
     std::string text = "usage: brindle [--module FILE] COMMAND [ARGS]\n"
                        "       brindle --version\n\n"
                        "Keeps projects with event lists and publishes them through the Docket module\n"
-                       "(Docket.ubrx beside the program, or --module FILE).\n\ncommands:\n";
+                       "(Docket.ubrx beside the program, or in " DOCKET_MODULEDIR_FROM_BINDIR "/ from it once\n"
+                       "installed, or --module FILE).\n\ncommands:\n";
     for (const Command* command : commands())
         text += "  " + std::string(command->usage) + "\n";
     text += "\n'brindle COMMAND --help' describes one command.\n";
