@@ -165,6 +165,212 @@ TEST(CalendarImport, ARecordStaysOneLineOfEightFields)
     std::string warning;
     EXPECT_EQ(ToListRecord(values, &warning), "A \u00A6 B|2024-01-01||||||line one line two three");
     EXPECT_FALSE(warning.empty());
+
+    // A NUL would end the record where the list is read; other control characters have no place
+    // on the page. The tab stays.
+    EventValues controls{std::string("Cut\0here", 8), "2024-01-01", "", "", "", "", "", "a\tb\x1B[31m\x7F"};
+    EXPECT_EQ(ToListRecord(controls, &warning), "Cuthere|2024-01-01||||||a\tb[31m");
+    EXPECT_NE(warning.find("control characters"), std::string::npos) << warning;
+}
+
+// An event as the table below writes it: its date and start time, its end date when that is
+// another day, and its end time.
+std::string instance(const EventValues& event)
+{
+    std::string shown = event[1];
+    if (!event[2].empty())
+        shown += " " + event[2];
+    if (!event[3].empty() && event[3] != event[1])
+        shown += " to " + event[3];
+    if (!event[4].empty())
+        shown += " " + event[4];
+    return shown;
+}
+
+std::vector<std::string> instances(const CalendarImport& calendar)
+{
+    std::vector<std::string> shown;
+    for (const EventValues& event : calendar.events)
+        shown.push_back(instance(event));
+    return shown;
+}
+
+std::string calendarOfLines(const std::vector<std::string>& lines)
+{
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Docket tests//EN\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text + "END:VCALENDAR\r\n";
+}
+
+// Every twenty minutes from 9:00 to 16:40 on 2 September 1997.
+std::vector<std::string> everyTwentyMinutes()
+{
+    std::vector<std::string> times;
+    for (int hour = 9; hour <= 16; ++hour) {
+        for (int minute = 0; minute < 60; minute += 20) {
+            const int shown = hour > 12 ? hour - 12 : hour;
+            times.push_back("1997-09-02 " + std::to_string(shown) + ":" + (minute ? std::to_string(minute) : "00") +
+                            (hour < 12 ? " AM" : " PM"));
+        }
+    }
+    return times;
+}
+
+struct TableCase {
+    const char* name;
+    std::vector<std::string> lines;  // between BEGIN:VCALENDAR and END:VCALENDAR
+    const char* from;
+    const char* to;
+    std::vector<std::string> expected;
+};
+
+// The instances worked out by hand from RFC 5545 3.8.5 (the examples of 3.8.5.3 as the RFC gives
+// them, in New York time, which is also the zone the tests run in) and from the calendars that
+// calendar programs write. Each case is read on its own.
+const std::vector<TableCase>& tableCases()
+{
+    static const std::vector<TableCase> cases = {
+        {"daily for 10 occurrences",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970902T090000",
+          "RRULE:FREQ=DAILY;COUNT=10", "END:VEVENT"},
+         "1997-01-01", "1999-12-31",
+         {"1997-09-02 9:00 AM", "1997-09-03 9:00 AM", "1997-09-04 9:00 AM", "1997-09-05 9:00 AM", "1997-09-06 9:00 AM",
+          "1997-09-07 9:00 AM", "1997-09-08 9:00 AM", "1997-09-09 9:00 AM", "1997-09-10 9:00 AM", "1997-09-11 9:00 AM"}},
+        {"every 10 days, 5 occurrences",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970902T090000",
+          "RRULE:FREQ=DAILY;INTERVAL=10;COUNT=5", "END:VEVENT"},
+         "1997-01-01", "1999-12-31",
+         {"1997-09-02 9:00 AM", "1997-09-12 9:00 AM", "1997-09-22 9:00 AM", "1997-10-02 9:00 AM", "1997-10-12 9:00 AM"}},
+        {"weekly on Tuesday and Thursday for five weeks",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970902T090000",
+          "RRULE:FREQ=WEEKLY;UNTIL=19971007T000000Z;WKST=SU;BYDAY=TU,TH", "END:VEVENT"},
+         "1997-01-01", "1999-12-31",
+         {"1997-09-02 9:00 AM", "1997-09-04 9:00 AM", "1997-09-09 9:00 AM", "1997-09-11 9:00 AM", "1997-09-16 9:00 AM",
+          "1997-09-18 9:00 AM", "1997-09-23 9:00 AM", "1997-09-25 9:00 AM", "1997-09-30 9:00 AM", "1997-10-02 9:00 AM"}},
+        {"monthly on the first Friday for 10 occurrences",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970905T090000",
+          "RRULE:FREQ=MONTHLY;COUNT=10;BYDAY=1FR", "END:VEVENT"},
+         "1997-01-01", "1999-12-31",
+         {"1997-09-05 9:00 AM", "1997-10-03 9:00 AM", "1997-11-07 9:00 AM", "1997-12-05 9:00 AM", "1998-01-02 9:00 AM",
+          "1998-02-06 9:00 AM", "1998-03-06 9:00 AM", "1998-04-03 9:00 AM", "1998-05-01 9:00 AM", "1998-06-05 9:00 AM"}},
+        {"monthly on the second-to-last Monday for 6 months",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970922T090000",
+          "RRULE:FREQ=MONTHLY;COUNT=6;BYDAY=-2MO", "END:VEVENT"},
+         "1997-01-01", "1999-12-31",
+         {"1997-09-22 9:00 AM", "1997-10-20 9:00 AM", "1997-11-17 9:00 AM", "1997-12-22 9:00 AM", "1998-01-19 9:00 AM",
+          "1998-02-16 9:00 AM"}},
+        {"every Friday the 13th, DTSTART excluded",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970902T090000",
+          "EXDATE;TZID=America/New_York:19970902T090000", "RRULE:FREQ=MONTHLY;BYDAY=FR;BYMONTHDAY=13", "END:VEVENT"},
+         "1997-01-01", "2000-12-31",
+         {"1998-02-13 9:00 AM", "1998-03-13 9:00 AM", "1998-11-13 9:00 AM", "1999-08-13 9:00 AM", "2000-10-13 9:00 AM"}},
+        {"WKST changes which days a biweekly rule gives (WKST=MO)",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970801T000000Z", "DTSTART;TZID=America/New_York:19970805T090000",
+          "RRULE:FREQ=WEEKLY;INTERVAL=2;COUNT=4;BYDAY=TU,SU;WKST=MO", "END:VEVENT"},
+         "1997-01-01", "1999-12-31",
+         {"1997-08-05 9:00 AM", "1997-08-10 9:00 AM", "1997-08-19 9:00 AM", "1997-08-24 9:00 AM"}},
+        {"WKST changes which days a biweekly rule gives (WKST=SU)",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970801T000000Z", "DTSTART;TZID=America/New_York:19970805T090000",
+          "RRULE:FREQ=WEEKLY;INTERVAL=2;COUNT=4;BYDAY=TU,SU;WKST=SU", "END:VEVENT"},
+         "1997-01-01", "1999-12-31",
+         {"1997-08-05 9:00 AM", "1997-08-17 9:00 AM", "1997-08-19 9:00 AM", "1997-08-31 9:00 AM"}},
+        {"the 15th and 30th, February has no 30th",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:20070101T000000Z", "DTSTART;TZID=America/New_York:20070115T090000",
+          "RRULE:FREQ=MONTHLY;BYMONTHDAY=15,30;COUNT=5", "END:VEVENT"},
+         "2007-01-01", "2007-12-31",
+         {"2007-01-15 9:00 AM", "2007-01-30 9:00 AM", "2007-02-15 9:00 AM", "2007-03-15 9:00 AM", "2007-03-30 9:00 AM"}},
+        {"the last work day of the month",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970930T090000",
+          "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;COUNT=4", "END:VEVENT"},
+         "1997-01-01", "1999-12-31",
+         {"1997-09-30 9:00 AM", "1997-10-31 9:00 AM", "1997-11-28 9:00 AM", "1997-12-31 9:00 AM"}},
+        // UNTIL is 17:00 UTC, 13:00 in New York: the 15:00 instance the RFC's text lists lies after it.
+        {"every 3 hours until UNTIL",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970902T090000",
+          "RRULE:FREQ=HOURLY;INTERVAL=3;UNTIL=19970902T170000Z", "END:VEVENT"},
+         "1997-01-01", "1999-12-31", {"1997-09-02 9:00 AM", "1997-09-02 12:00 PM"}},
+        {"every 15 minutes for 6 occurrences",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970902T090000",
+          "RRULE:FREQ=MINUTELY;INTERVAL=15;COUNT=6", "END:VEVENT"},
+         "1997-01-01", "1999-12-31",
+         {"1997-09-02 9:00 AM", "1997-09-02 9:15 AM", "1997-09-02 9:30 AM", "1997-09-02 9:45 AM", "1997-09-02 10:00 AM",
+          "1997-09-02 10:15 AM"}},
+        {"every 20 minutes from 9:00 to 16:40, as a daily rule",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970902T090000",
+          "RRULE:FREQ=DAILY;BYHOUR=9,10,11,12,13,14,15,16;BYMINUTE=0,20,40", "END:VEVENT"},
+         "1997-09-02", "1997-09-02", everyTwentyMinutes()},
+        {"every 20 minutes from 9:00 to 16:40, as a minutely rule",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970902T090000",
+          "RRULE:FREQ=MINUTELY;INTERVAL=20;BYHOUR=9,10,11,12,13,14,15,16", "END:VEVENT"},
+         "1997-09-02", "1997-09-02", everyTwentyMinutes()},
+        {"RDATE dates beside DTSTART, no RRULE (3.8.5.2)",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970701T000000Z", "DTSTART;VALUE=DATE:19970714",
+          "RDATE;VALUE=DATE:19970801,19970901", "END:VEVENT"},
+         "1997-01-01", "1999-12-31", {"1997-07-14", "1997-08-01", "1997-09-01"}},
+        // 19960403T020000Z is 9 PM on 2 April in New York, before the change to summer time.
+        {"RDATE periods bring their own ends",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19960401T000000Z", "DTSTART:19960403T020000Z", "DTEND:19960403T040000Z",
+          "RDATE;VALUE=PERIOD:19960403T020000Z/19960403T040000Z,19960404T010000Z/PT3H", "END:VEVENT"},
+         "1996-01-01", "1996-12-31", {"1996-04-02 9:00 PM 11:00 PM", "1996-04-03 8:00 PM 11:00 PM"}},
+        {"an RDATE with a time and no RRULE keeps DTSTART",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:20240101T000000Z", "DTSTART:20240105T100000", "DTEND:20240105T110000",
+          "RDATE:20240110T100000", "END:VEVENT"},
+         "2024-01-01", "2024-12-31", {"2024-01-05 10:00 AM 11:00 AM", "2024-01-10 10:00 AM 11:00 AM"}},
+        {"an all-day series moved by a date-time RECURRENCE-ID, as Outlook writes it",
+         {"BEGIN:VEVENT", "UID:o", "DTSTAMP:20200401T000000Z", "DTSTART;VALUE=DATE:20200414",
+          "DTEND;VALUE=DATE:20200415", "RRULE:FREQ=DAILY;COUNT=3", "SUMMARY:Course", "END:VEVENT", "BEGIN:VEVENT",
+          "UID:o", "DTSTAMP:20200401T000000Z", "RECURRENCE-ID;TZID=Europe/Berlin:20200416T000000",
+          "DTSTART;VALUE=DATE:20200417", "DTEND;VALUE=DATE:20200418", "SUMMARY:Course", "END:VEVENT"},
+         "2020-01-01", "2020-12-31", {"2020-04-14", "2020-04-15", "2020-04-17"}},
+        {"the newest SEQUENCE of a UID wins with its EXDATE, whatever the order",
+         {"BEGIN:VEVENT", "UID:s", "DTSTAMP:20240102T000000Z", "SEQUENCE:1", "DTSTART:20240101T100000",
+          "RRULE:FREQ=DAILY;COUNT=3", "EXDATE:20240102T100000", "END:VEVENT", "BEGIN:VEVENT", "UID:s",
+          "DTSTAMP:20240101T000000Z", "SEQUENCE:0", "DTSTART:20240101T100000", "RRULE:FREQ=DAILY;COUNT=3", "END:VEVENT"},
+         "2024-01-01", "2024-12-31", {"2024-01-01 10:00 AM", "2024-01-03 10:00 AM"}},
+        {"RANGE=THISANDFUTURE moves this and every later instance",
+         {"BEGIN:VEVENT", "UID:f", "DTSTAMP:20240101T000000Z", "DTSTART:20240101T100000", "DTEND:20240101T110000",
+          "RRULE:FREQ=DAILY;COUNT=4", "END:VEVENT", "BEGIN:VEVENT", "UID:f", "DTSTAMP:20240101T000000Z",
+          "RECURRENCE-ID;RANGE=THISANDFUTURE:20240103T100000", "DTSTART:20240103T140000", "DTEND:20240103T153000",
+          "END:VEVENT"},
+         "2024-01-01", "2024-12-31",
+         {"2024-01-01 10:00 AM 11:00 AM", "2024-01-02 10:00 AM 11:00 AM", "2024-01-03 2:00 PM 3:30 PM",
+          "2024-01-04 2:00 PM 3:30 PM"}},
+        {"a cancelled instance is left out",
+         {"BEGIN:VEVENT", "UID:c", "DTSTAMP:20240101T000000Z", "DTSTART:20240101T100000", "RRULE:FREQ=DAILY;COUNT=3",
+          "END:VEVENT", "BEGIN:VEVENT", "UID:c", "DTSTAMP:20240101T000000Z", "RECURRENCE-ID:20240102T100000",
+          "DTSTART:20240102T100000", "STATUS:CANCELLED", "END:VEVENT"},
+         "2024-01-01", "2024-12-31", {"2024-01-01 10:00 AM", "2024-01-03 10:00 AM"}},
+        {"an instance moved out of the window leaves it, one moved in joins it",
+         {"BEGIN:VEVENT", "UID:m", "DTSTAMP:20240101T000000Z", "DTSTART:20240130T100000", "RRULE:FREQ=DAILY;COUNT=5",
+          "END:VEVENT", "BEGIN:VEVENT", "UID:m", "DTSTAMP:20240101T000000Z", "RECURRENCE-ID:20240131T100000",
+          "DTSTART:20240205T100000", "END:VEVENT", "BEGIN:VEVENT", "UID:m", "DTSTAMP:20240101T000000Z",
+          "RECURRENCE-ID:20240202T100000", "DTSTART:20240115T100000", "END:VEVENT"},
+         "2024-01-01", "2024-01-31", {"2024-01-15 10:00 AM", "2024-01-30 10:00 AM"}},
+        {"an escaped separator in RRULE is read as its author meant",
+         {"BEGIN:VEVENT", "UID:e", "DTSTAMP:20240101T000000Z", "DTSTART;VALUE=DATE:20240101",
+          "RRULE:FREQ=DAILY\\;COUNT=3", "END:VEVENT"},
+         "2024-01-01", "2024-12-31", {"2024-01-01", "2024-01-02", "2024-01-03"}},
+        {"a multi-day event keeps its end date",
+         {"BEGIN:VEVENT", "UID:d", "DTSTAMP:20240101T000000Z", "DTSTART:20240301T180000", "DURATION:P2DT2H",
+          "END:VEVENT", "BEGIN:VEVENT", "UID:a", "DTSTAMP:20240101T000000Z", "DTSTART;VALUE=DATE:20240310",
+          "DTEND;VALUE=DATE:20240313", "END:VEVENT"},
+         "2024-01-01", "2024-12-31", {"2024-03-01 6:00 PM to 2024-03-03 8:00 PM", "2024-03-10 to 2024-03-12"}},
+        // 17:00 UTC was noon in New York in 1899; libical's own count of seconds starts in 1902.
+        {"a UTC time before 1902",
+         {"BEGIN:VEVENT", "UID:o", "DTSTAMP:20240101T000000Z", "DTSTART:18991231T170000Z", "END:VEVENT"},
+         "2024-01-01", "2024-12-31", {"1899-12-31 12:00 PM"}},
+    };
+    return cases;
+}
+
+TEST(CalendarImportTable, GivesTheInstancesOfAnIndependentReading)
+{
+    for (const TableCase& entry : tableCases()) {
+        const CalendarImport calendar = ImportCalendar(calendarOfLines(entry.lines), window(entry.from, entry.to));
+        ASSERT_FALSE(calendar.error) << entry.name << ": " << *calendar.error;
+        EXPECT_EQ(instances(calendar), entry.expected) << entry.name;
+    }
 }
 
 }  // namespace
