@@ -7,6 +7,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -475,6 +476,26 @@ private:
         return buffer;
     }
 
+    // A rule of days of the month that none of its months has (30 February) gives no instance;
+    // libical looks for one up to its last year.
+    static bool namesNoDay(const icalrecurrencetype& recurrence)
+    {
+        if (recurrence.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX)
+            return false;
+        for (int month = 1; month <= 12; ++month) {
+            bool listed = recurrence.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX;
+            for (int i = 0; i < ICAL_BY_MONTH_SIZE && recurrence.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+                listed = listed || recurrence.by_month[i] == month;
+            if (!listed)
+                continue;
+            for (int i = 0; i < ICAL_BY_MONTHDAY_SIZE && recurrence.by_month_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+                if (std::abs(recurrence.by_month_day[i]) <= DaysInMonth(2000, month))
+                    return false;
+            }
+        }
+        return true;
+    }
+
     std::size_t room() const { return kMaxImportedInstances - std::min(kMaxImportedInstances, m_sorted.size()); }
 
     // The rule's instances in the window, or nothing when the rule cannot be expanded.
@@ -482,6 +503,11 @@ private:
                                                         const icaltimetype& start)
     {
         std::vector<icaltimetype> starts;
+        if (namesNoDay(recurrence)) {
+            warn(version.where + ": its RRULE names no day that any year has (BYMONTHDAY in BYMONTH); the event "
+                                 "is left out");
+            return std::nullopt;
+        }
         if (IsSubDaily(recurrence.freq)) {
             // A day either side, for the zones between the event's clock and the one it is shown in.
             const long first = DaysFromCivil(m_fromDate.year, m_fromDate.month, m_fromDate.day) - 1;

@@ -64,7 +64,7 @@ struct Arguments {
 };
 
 // Options that take no value.
-const std::set<std::string> kFlagOptions = {"--json", "--replace"};
+const std::set<std::string> kFlagOptions = {"--json", "--replace", "--include-private"};
 
 struct Command {
     const char* name;
@@ -479,14 +479,16 @@ int runImport(const Arguments& args, std::ostream& out)
 {
     requireCount(args, 2, args.positional.empty() ? "project file" : "events file");
     const std::string& path = args.positional[0];
+    const ImportRequest request{args.positional[1], args.flags.count("--replace") > 0, optionValue(args, "--from"),
+                                optionValue(args, "--to"), args.flags.count("--include-private") > 0};
+    // Read before the lock: a pipe named by mistake must not hold the project.
+    const ImportSource source = ReadImportSource(request);
     // Locked like set, so that an import beside another change loses neither.
     ProjectChange change(path, /*checkFirst=*/false);
     CProject& project = change.project();
     PlacedObject& placed = firstObject(project, path);
     ExtensionRecord record = onProject(path, [&] { return ExtensionRecord::Decode(placed.record.Bytes()); });
-    const ImportRequest request{args.positional[1], args.flags.count("--replace") > 0, optionValue(args, "--from"),
-                                optionValue(args, "--to")};
-    const int added = ImportIntoRecord(record, request, *g_warnings);
+    const int added = ImportIntoRecord(record, request, source, *g_warnings);
     // As with set, the file holds what the module made of the new record.
     PlacedObject changed{placed.id, record.Encode()};
     auto object = OpenObject(library(), project, changed);
@@ -564,12 +566,15 @@ const std::vector<Command>& commands()
          "Exit status 0 when there is nothing to report, 1 when there is.\n"
          "  --json   print the findings as a JSON array\n",
          {"--json"}, runCheck},
-        {"import", "brindle import FILE EVENTS [--replace] [--from DATE] [--to DATE]",
+        {"import", "brindle import FILE EVENTS [--replace] [--from DATE] [--to DATE] [--include-private]",
          "Adds the events of an iCalendar (.ics), CSV (.csv) or JSON (.json) file to the first\n"
-         "event list's internal list. Recurring calendar events are expanded from --from to --to\n"
-         "(YYYY-MM-DD; default today and the twelve months after it).\n"
-         "  --replace   empty the list first\n",
-         {"--replace", "--from", "--to"}, runImport},
+         "event list's internal list, after the events it holds (in a new project, the three\n"
+         "sample events); an event the list holds already is not added again. Recurring\n"
+         "calendar events are expanded from --from to --to (YYYY-MM-DD; default today and the\n"
+         "twelve months after it); cancelled events are left out.\n"
+         "  --replace           empty the list first\n"
+         "  --include-private   take CLASS:PRIVATE and CONFIDENTIAL calendar events too\n",
+         {"--replace", "--from", "--to", "--include-private"}, runImport},
         {"export", "brindle export FILE -o EVENTS.ics",
          "Writes the first event list's events, from whichever source, as an iCalendar file.\n",
          {"-o"}, runExport},

@@ -373,4 +373,156 @@ TEST(CalendarImportTable, GivesTheInstancesOfAnIndependentReading)
     }
 }
 
+std::string nested(int depth)
+{
+    std::string text = "BEGIN:VCALENDAR\r\n";
+    for (int i = 0; i < depth; ++i)
+        text += "BEGIN:VEVENT\r\n";
+    return text;
+}
+
+TEST(CalendarImport, RefusesAFileWhoseStructureIsBrokenAndSaysWhatIsWrong)
+{
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"this is no calendar", "no BEGIN:VCALENDAR line"},
+        // libical recurses once per level, and frees the same way: the stack ends first.
+        {nested(300000), "line 11: components nest more than 10 deep"},
+        {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20240101T100000\r\nEND:VEVENT\r\n",
+         "the file ends before END:VCALENDAR (BEGIN:VCALENDAR is on line 1); it may have been cut short"},
+        {"BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20240101T100000\r\n", "ends inside the VEVENT of line 2"},
+        {"BEGIN:VCALENDAR\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n", "line 2: END:VEVENT where the VCALENDAR of line 1 ends"},
+        {std::string("BEGIN:VCALENDAR\r\nX-A:a\0b\r\nEND:VCALENDAR\r\n", 37), "line 2 holds a NUL character"},
+    };
+    for (const auto& entry : cases) {
+        const CalendarImport calendar = ImportCalendar(entry.text, window("2024-01-01", "2024-12-31"));
+        ASSERT_TRUE(calendar.error) << entry.error;
+        EXPECT_NE(calendar.error->find(entry.error), std::string::npos) << *calendar.error;
+    }
+}
+
+TEST(CalendarImport, ADamagedRuleIsRefusedNamingItsLine)
+{
+    const CalendarImport calendar = ImportCalendar(
+        calendarOf({"BEGIN:VEVENT", "UID:a", "DTSTAMP:20240101T000000Z", "DTSTART:20240101T100000", "SUMMARY:Both",
+                    "RRULE:FREQ=DAILY;COUNT=-1;UNTIL=20240301T000000Z", "END:VEVENT", "BEGIN:VEVENT", "UID:b",
+                    "DTSTAMP:20240101T000000Z", "DTSTART:20240102T100000", "SUMMARY:Kept", "RRULE:FREQ=DAILY\\;COUNT=2",
+                    "END:VEVENT"}),
+        window("2024-01-01", "2024-12-31"));
+    EXPECT_EQ(instances(calendar), (std::vector<std::string>{"2024-01-02 10:00 AM", "2024-01-03 10:00 AM"}));
+    ASSERT_EQ(calendar.warnings.size(), 2u);
+    EXPECT_EQ(calendar.warnings[0], "line 16: RRULE 'FREQ=DAILY\\;COUNT=2' read as 'FREQ=DAILY;COUNT=2'");
+    EXPECT_EQ(calendar.warnings[1], "event 1 'Both', line 9: its RRULE 'FREQ=DAILY;COUNT=-1;UNTIL=20240301T000000Z' "
+                                    "cannot be read (COUNT=-1 is no positive whole number); the event is left out");
+}
+
+TEST(CalendarImport, ImpossibleTimesAreRefusedInUtcAsWithoutAZone)
+{
+    for (const char* start : {"DTSTART:20250230T100000Z", "DTSTART:20250101T256100Z", "DTSTART:20250230T100000"}) {
+        const CalendarImport calendar = ImportCalendar(
+            calendarOf({"BEGIN:VEVENT", "UID:a", "DTSTAMP:20240101T000000Z", start, "SUMMARY:Never", "END:VEVENT"}),
+            window("2025-01-01", "2025-12-31"));
+        EXPECT_TRUE(calendar.events.empty()) << start << ": " << instances(calendar).front();
+        ASSERT_EQ(calendar.warnings.size(), 1u) << start;
+        EXPECT_NE(calendar.warnings[0].find("'Never': its start is no day and time"), std::string::npos)
+            << calendar.warnings[0];
+    }
+}
+
+TEST(CalendarImport, RulesThatNeverComeEndAtOnce)
+{
+    // libical walks the first rule one second at a time, for centuries, inside one call.
+    const CalendarImport never = ImportCalendar(
+        calendarOf({"BEGIN:VEVENT", "UID:a", "DTSTAMP:20240101T000000Z", "DTSTART:20240101T100000", "SUMMARY:Never",
+                    "RRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30", "END:VEVENT", "BEGIN:VEVENT", "UID:b",
+                    "DTSTAMP:20240101T000000Z", "DTSTART:20240101T100000", "SUMMARY:Leap",
+                    "RRULE:FREQ=MINUTELY;INTERVAL=720;BYMONTH=2;BYMONTHDAY=29", "END:VEVENT"}),
+        window("2024-01-01", "2028-12-31"));
+    EXPECT_EQ(instances(never), (std::vector<std::string>{"2024-01-01 10:00 AM", "2024-02-29 10:00 AM",
+                                                          "2024-02-29 10:00 PM", "2028-02-29 10:00 AM",
+                                                          "2028-02-29 10:00 PM"}));
+    ASSERT_EQ(never.warnings.size(), 1u);
+    EXPECT_NE(never.warnings[0].find("'Never': its RRULE names no day"), std::string::npos) << never.warnings[0];
+
+    // A zone whose offset changes every minute takes libical for ever to expand; the event keeps
+    // its clock time.
+    const CalendarImport zone = ImportCalendar(
+        calendarOf({"BEGIN:VTIMEZONE", "TZID:Fast", "BEGIN:STANDARD", "DTSTART:19700101T000000", "TZOFFSETFROM:+0100",
+                    "TZOFFSETTO:+0000", "RRULE:FREQ=MINUTELY", "END:STANDARD", "BEGIN:DAYLIGHT",
+                    "DTSTART:19700101T000030", "TZOFFSETFROM:+0000", "TZOFFSETTO:+0100", "RRULE:FREQ=MINUTELY",
+                    "END:DAYLIGHT", "END:VTIMEZONE", "BEGIN:VEVENT", "UID:z", "DTSTAMP:20240101T000000Z",
+                    "DTSTART;TZID=Fast:20240105T100000", "DTEND;TZID=Fast:20240105T110000", "SUMMARY:Zoned",
+                    "END:VEVENT"}),
+        window("2024-01-01", "2024-12-31"));
+    EXPECT_EQ(instances(zone), (std::vector<std::string>{"2024-01-05 10:00 AM 11:00 AM"}));
+    ASSERT_EQ(zone.warnings.size(), 1u);
+    EXPECT_NE(zone.warnings[0].find("line 4: the time zone 'Fast' changes its offset more often than once a day"),
+              std::string::npos)
+        << zone.warnings[0];
+}
+
+TEST(CalendarImport, TheInstanceCapCountsForTheWholeFile)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i) {
+        for (const std::string& line : {std::string("BEGIN:VEVENT"), "UID:m" + std::to_string(i),
+                                        std::string("DTSTAMP:20240101T000000Z"), std::string("DTSTART:20250101T000000"),
+                                        std::string("RRULE:FREQ=MINUTELY"), std::string("END:VEVENT")})
+            lines.push_back(line);
+    }
+    const CalendarImport calendar = ImportCalendar(calendarOfLines(lines), window("2025-01-01", "2025-12-31"));
+    EXPECT_EQ(calendar.events.size(), kMaxImportedInstances);
+    ASSERT_EQ(calendar.warnings.size(), 1u);
+    EXPECT_NE(calendar.warnings[0].find("more than 10000 instances"), std::string::npos) << calendar.warnings[0];
+}
+
+TEST(CalendarImport, EveryValueOfALongRdateIsTaken)
+{
+    // libical keeps 500 values of one line and drops the rest without a word.
+    std::string rdate = "RDATE;VALUE=DATE:";
+    for (int day = 0; day < 700; ++day) {
+        int year = 0, month = 0, dayOfMonth = 0;
+        const long days = 19723 + day;  // 2024-01-01
+        const long z = days + 719468, era = z / 146097, doe = z - era * 146097;
+        const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365, doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const long mp = (5 * doy + 2) / 153;
+        dayOfMonth = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+        month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+        year = static_cast<int>(yoe + era * 400 + (month <= 2));
+        char value[16];
+        std::snprintf(value, sizeof value, "%s%04d%02d%02d", day ? "," : "", year, month, dayOfMonth);
+        rdate += value;
+    }
+    const CalendarImport calendar = ImportCalendar(
+        calendarOfLines({"BEGIN:VEVENT", "UID:r", "DTSTAMP:20240101T000000Z", "DTSTART;VALUE=DATE:20240101", rdate,
+                         "END:VEVENT"}),
+        window("2024-01-01", "2026-12-31"));
+    ASSERT_EQ(calendar.events.size(), 700u);
+    EXPECT_EQ(calendar.events.back()[1], "2025-11-30");
+}
+
+TEST(CalendarImport, CancelledAndPrivateEventsAreLeftOutAndCounted)
+{
+    const std::string text = calendarOf(
+        {"BEGIN:VEVENT", "UID:a", "DTSTAMP:20240101T000000Z", "DTSTART:20240105T100000", "SUMMARY:Off",
+         "STATUS:CANCELLED", "END:VEVENT", "BEGIN:VEVENT", "UID:b", "DTSTAMP:20240101T000000Z",
+         "DTSTART:20240106T100000", "SUMMARY:Doctor", "CLASS:PRIVATE", "END:VEVENT", "BEGIN:VEVENT", "UID:c",
+         "DTSTAMP:20240101T000000Z", "DTSTART:20240107T100000", "SUMMARY:Board", "CLASS:CONFIDENTIAL", "END:VEVENT",
+         "BEGIN:VEVENT", "UID:d", "DTSTAMP:20240101T000000Z", "DTSTART:20240108T100000", "SUMMARY:Open",
+         "CLASS:PUBLIC", "LOCATION:Town hall\\, room 2", "DESCRIPTION:Bring a chair", "END:VEVENT"});
+    const CalendarImport calendar = ImportCalendar(text, window("2024-01-01", "2024-12-31"));
+    EXPECT_EQ(records(calendar),
+              (std::vector<std::string>{"Open|2024-01-08|10:00 AM|2024-01-08||||Town hall, room 2 \u2014 Bring a chair"}));
+    EXPECT_EQ(calendar.warnings,
+              (std::vector<std::string>{"1 event or instance is cancelled (STATUS:CANCELLED); left out",
+                                        "2 events are private (CLASS:PRIVATE or CONFIDENTIAL); left out "
+                                        "(--include-private takes them)"}));
+
+    const CalendarImport all = ImportCalendar(text, window("2024-01-01", "2024-12-31"), {/*includePrivate=*/true});
+    EXPECT_EQ(all.events.size(), 3u);
+    EXPECT_EQ(all.warnings.size(), 1u);
+}
+
 }  // namespace
