@@ -181,7 +181,9 @@ std::string descriptionOf(icalcomponent* event)
     const std::string location = text(icalcomponent_get_location(event));
     if (location.empty())
         return description;
-    return description.empty() ? location : location + " \u2014 " + description;
+    // Outlook writes an empty description as a line break.
+    const bool blank = description.find_first_not_of(" \t\r\n") == std::string::npos;
+    return blank ? location : location + " \u2014 " + description;
 }
 
 bool isCancelled(icalcomponent* event)

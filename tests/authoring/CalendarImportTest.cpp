@@ -2,6 +2,7 @@
 // times in UTC are shown in that zone unless the calendar names its own.
 
 #include "authoring/CalendarImport.h"
+#include "authoring/SubDailyRecurrence.h"
 
 #include <gtest/gtest.h>
 
@@ -484,13 +485,7 @@ TEST(CalendarImport, EveryValueOfALongRdateIsTaken)
     std::string rdate = "RDATE;VALUE=DATE:";
     for (int day = 0; day < 700; ++day) {
         int year = 0, month = 0, dayOfMonth = 0;
-        const long days = 19723 + day;  // 2024-01-01
-        const long z = days + 719468, era = z / 146097, doe = z - era * 146097;
-        const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365, doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-        const long mp = (5 * doy + 2) / 153;
-        dayOfMonth = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-        month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-        year = static_cast<int>(yoe + era * 400 + (month <= 2));
+        CivilFromDays(DaysFromCivil(2024, 1, 1) + day, year, month, dayOfMonth);
         char value[16];
         std::snprintf(value, sizeof value, "%s%04d%02d%02d", day ? "," : "", year, month, dayOfMonth);
         rdate += value;
@@ -523,6 +518,66 @@ TEST(CalendarImport, CancelledAndPrivateEventsAreLeftOutAndCounted)
     const CalendarImport all = ImportCalendar(text, window("2024-01-01", "2024-12-31"), {/*includePrivate=*/true});
     EXPECT_EQ(all.events.size(), 3u);
     EXPECT_EQ(all.warnings.size(), 1u);
+}
+
+// A value as the list keeps it: line breaks become blanks.
+std::string oneLine(const std::string& value)
+{
+    const std::string record = ToListRecord({value});
+    return record.substr(0, record.find('|'));
+}
+
+TEST(CalendarImport, ReadsCalendarsAsTheCalendarProgramsWriteThem)
+{
+    // Each file as its program exports it: its own VTIMEZONE, X- properties, folded lines,
+    // overrides named with a TZID. Times in the zone of the event; private and cancelled left out.
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        std::vector<std::string> expected;
+        std::size_t warnings;
+    } calendars[] = {
+        {"calendars/outlook.ics", "2020-01-01", "2020-12-31",
+         {"Team meeting|2020-04-06 10:00 AM 11:00 AM|Microsoft Teams Meeting \u2014 Agenda in the shared folder. ",
+          "Training course|2020-04-14|Room 4.12", "Training course|2020-04-15|Room 4.12",
+          "Training course|2020-04-17|Room 4.12", "Training course (moved)|2020-04-20|Room 4.12",
+          "Team meeting|2020-04-20 10:00 AM 11:00 AM|Microsoft Teams Meeting \u2014 Agenda in the shared folder. ",
+          "Team meeting|2020-04-27 10:00 AM 11:00 AM|Microsoft Teams Meeting \u2014 Agenda in the shared folder. "},
+         1},
+        {"calendars/google.ics", "2024-01-01", "2024-01-31",
+         {"Training|2024-01-05 6:30 PM 8:00 PM|Sporthalle Nord, Berliner Str. 12, 10115 Berlin, Germany \u2014 Weekly "
+          "training for all groups. Please bring indoor shoes and a bottle of water; the hall is locked at 20:15 sharp.",
+          "Training|2024-01-12 6:30 PM 8:00 PM|Sporthalle Nord, Berliner Str. 12, 10115 Berlin, Germany \u2014 Weekly "
+          "training for all groups. Please bring indoor shoes and a bottle of water; the hall is locked at 20:15 sharp.",
+          "Board call|2024-01-15 6:00 PM 7:00 PM|",
+          "Training (Saturday)|2024-01-27 10:00 AM 11:30 AM|Sporthalle Nord, Berliner Str. 12, 10115 Berlin, Germany "
+          "\u2014 Moved to Saturday morning."},
+         0},
+        {"calendars/apple.ics", "2024-01-01", "2024-12-31",
+         {"Breakfast with the board|2024-03-04 8:30 AM 9:30 AM|Corner Cafe",
+          "Conference trip|2024-03-22 to 2024-03-24|",
+          "Breakfast with the board|2024-04-01 8:30 AM 9:30 AM|Corner Cafe",
+          "Breakfast with the board|2024-05-06 8:30 AM 9:30 AM|Corner Cafe"},
+         0},
+        {"calendars/nextcloud.ics", "2024-06-01", "2024-06-30",
+         {"Stand-up|2024-06-03 9:00 AM 9:30 AM|", "Stand-up|2024-06-04 9:00 AM 9:30 AM|",
+          "Stand-up|2024-06-06 9:00 AM 9:30 AM|", "Stand-up|2024-06-07 9:00 AM 9:30 AM|"},
+         2},
+    };
+    for (const auto& entry : calendars) {
+        const CalendarImport calendar = ImportCalendar(fixtureText(entry.file), window(entry.from, entry.to));
+        ASSERT_FALSE(calendar.error) << entry.file << ": " << *calendar.error;
+        std::vector<std::string> shown;
+        for (const EventValues& event : calendar.events)
+            shown.push_back(event[0] + "|" + instance(event) + "|" + oneLine(event[7]));
+        EXPECT_EQ(shown, entry.expected) << entry.file;
+        EXPECT_EQ(calendar.warnings.size(), entry.warnings) << entry.file;
+    }
+    // Nextcloud writes RFC 7986 colours by their CSS names.
+    const CalendarImport nextcloud = ImportCalendar(fixtureText("calendars/nextcloud.ics"), window("2024-06-01", "2024-06-30"));
+    ASSERT_FALSE(nextcloud.events.empty());
+    EXPECT_EQ(nextcloud.events[0][5], "#008080");
 }
 
 }  // namespace
