@@ -21,6 +21,8 @@ namespace {
 constexpr int kMaxSteps = 200000;
 // libical's recurrence iterator gives nothing after this year.
 constexpr int kLastExpandedYear = 2582;
+// Changes of this and every later instance read for one series; each is a pass over its instances.
+constexpr std::size_t kMaxRangeChanges = 100;
 
 struct ComponentDeleter {
     void operator()(icalcomponent* component) const { icalcomponent_free(component); }
@@ -390,56 +392,121 @@ private:
         if (!expanded)
             return;
         std::vector<Occurrence> occurrences = std::move(*expanded);
+        // Changes of single instances are found by the instant or the day they name, so that a
+        // file of many changes costs no more than one look-up for each instance.
+        std::map<long, const Version*> byInstant;
+        std::map<int, const Version*> byDate;  // RECURRENCE-IDs that are dates
+        std::map<int, const Version*> byDay;   // every RECURRENCE-ID, by its day
+        std::vector<const Version*> ranges;
         for (const Version* change : changes) {
-            const icaltimetype id = change->recurrenceId;
-            const bool future = changesThisAndFuture(change->event);
-            const icaltimetype newStart = icalcomponent_get_dtstart(change->event);
-            const icaltimetype newEnd = endOf(change->event);
-            const bool cancelled = isCancelled(change->event);
-            const bool hidden = isPrivate(change->event) && !m_options.includePrivate;
-            bool named = false;
-            std::vector<Occurrence> kept;
-            for (Occurrence& occurrence : occurrences) {
-                const int order = compareInstance(occurrence.start, id);
-                if (order != 0 && !(future && order > 0)) {
-                    kept.push_back(occurrence);
-                    continue;
-                }
-                if (order == 0)
-                    named = true;
-                if (cancelled) {
-                    ++m_cancelled;
-                    continue;
-                }
-                if (hidden) {
-                    ++m_private;
-                    continue;
-                }
-                if (order == 0) {
-                    if (inWindow(newStart))
-                        kept.push_back({newStart, newEnd, change->event});
-                    continue;
-                }
-                // A later instance moves by as much as the named one did, and takes its length.
-                Occurrence moved{occurrence.start, icaltime_null_time(), change->event};
-                if (!isNull(id) && !id.is_date && !occurrence.start.is_date && !newStart.is_date)
-                    moved.start = icaltime_add(occurrence.start, icaltime_subtract(newStart, id));
-                if (!isNull(newEnd))
-                    moved.end = icaltime_add(moved.start, icalcomponent_get_duration(change->event));
-                kept.push_back(moved);
+            const icaltimetype& id = change->recurrenceId;
+            if (changesThisAndFuture(change->event)) {
+                ranges.push_back(change);
+                continue;
             }
-            // The named instance may lie outside the window and be moved into it.
-            if (!named && !cancelled && !hidden && inWindow(newStart))
-                kept.push_back({newStart, newEnd, change->event});
-            else if (!named && cancelled)
-                ++m_cancelled;
-            occurrences = std::move(kept);
+            if (id.is_date)
+                byDate.emplace(dayNumber(dateOf(id)), change);
+            else
+                byInstant.emplace(instantOf(id), change);
+            byDay.emplace(dayNumber(dateOf(id)), change);
         }
+        std::set<const Version*> named;
+        std::vector<Occurrence> kept;
+        for (const Occurrence& occurrence : occurrences) {
+            const Version* change = nullptr;
+            const int day = dayNumber(dateOf(occurrence.start));
+            if (occurrence.start.is_date) {
+                const auto found = byDay.find(day);
+                change = found == byDay.end() ? nullptr : found->second;
+            } else if (const auto found = byInstant.find(instantOf(occurrence.start)); found != byInstant.end()) {
+                change = found->second;
+            } else if (const auto dated = byDate.find(day); dated != byDate.end()) {
+                change = dated->second;
+            }
+            if (!change) {
+                kept.push_back(occurrence);
+                continue;
+            }
+            named.insert(change);
+            if (const auto replaced = replacement(*change))
+                kept.push_back(*replaced);
+        }
+        // The named instance may lie outside the window and be moved into it.
+        for (const Version* change : changes) {
+            if (!changesThisAndFuture(change->event) && !named.count(change) && !isCancelled(change->event) &&
+                !(isPrivate(change->event) && !m_options.includePrivate) &&
+                inWindow(icalcomponent_get_dtstart(change->event)))
+                kept.push_back({icalcomponent_get_dtstart(change->event), endOf(change->event), change->event});
+        }
+        occurrences = std::move(kept);
+        if (ranges.size() > kMaxRangeChanges) {
+            warn(master.where + ": more than " + std::to_string(kMaxRangeChanges) +
+                 " changes of this and every later instance; the first " + std::to_string(kMaxRangeChanges) + " are read");
+            ranges.resize(kMaxRangeChanges);
+        }
+        for (const Version* change : ranges)
+            occurrences = changedFrom(master, *change, occurrences);
         for (const Occurrence& occurrence : occurrences) {
             if (m_full)
                 break;
             add(master, occurrence);
         }
+    }
+
+    // What takes the place of the instance a change names: nothing when it is cancelled, private
+    // or moved out of the window.
+    std::optional<Occurrence> replacement(const Version& change)
+    {
+        if (isCancelled(change.event)) {
+            ++m_cancelled;
+            return std::nullopt;
+        }
+        if (isPrivate(change.event) && !m_options.includePrivate) {
+            ++m_private;
+            return std::nullopt;
+        }
+        const icaltimetype start = icalcomponent_get_dtstart(change.event);
+        if (!inWindow(start))
+            return std::nullopt;
+        return Occurrence{start, endOf(change.event), change.event};
+    }
+
+    // A RANGE=THISANDFUTURE change: the instance it names and every later one of the series (not
+    // those changed one by one) move by as much as the named one did and take its length.
+    std::vector<Occurrence> changedFrom(const Version& master, const Version& change,
+                                        const std::vector<Occurrence>& occurrences)
+    {
+        const icaltimetype id = change.recurrenceId;
+        const icaltimetype newStart = icalcomponent_get_dtstart(change.event);
+        const icaltimetype newEnd = endOf(change.event);
+        std::vector<Occurrence> kept;
+        for (const Occurrence& occurrence : occurrences) {
+            const int order = compareInstance(occurrence.start, id);
+            if (order < 0 || occurrence.source != master.event) {
+                kept.push_back(occurrence);
+                continue;
+            }
+            if (order == 0) {
+                if (const auto replaced = replacement(change))
+                    kept.push_back(*replaced);
+                continue;
+            }
+            if (isCancelled(change.event)) {
+                ++m_cancelled;
+                continue;
+            }
+            if (isPrivate(change.event) && !m_options.includePrivate) {
+                ++m_private;
+                continue;
+            }
+            Occurrence moved{occurrence.start, icaltime_null_time(), change.event};
+            if (!id.is_date && !occurrence.start.is_date && !newStart.is_date)
+                moved.start = icaltime_add(occurrence.start, icaltime_subtract(newStart, id));
+            if (!isNull(newEnd))
+                moved.end = icaltime_add(moved.start, icalcomponent_get_duration(change.event));
+            kept.push_back(moved);
+        }
+        return kept;
     }
 
     void add(const Version& version, const Occurrence& occurrence)
@@ -605,21 +672,31 @@ private:
             found.push_back({from, until, event});
         }
         // EXDATE removes instances; a date-only EXDATE removes the instances of that day.
-        std::vector<icaltimetype> excluded;
+        std::set<long> excludedInstants;
+        std::set<int> excludedDates;  // EXDATEs that are dates
+        std::set<int> excludedDays;   // every EXDATE, by its day
         for (icalproperty* exdate = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); exdate;
-             exdate = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
-            excluded.push_back(withZoneOf(m_calendar, exdate, icalproperty_get_exdate(exdate)));
+             exdate = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+            const icaltimetype ex = withZoneOf(m_calendar, exdate, icalproperty_get_exdate(exdate));
+            if (!isCalendarTime(ex))
+                continue;
+            const int day = dayNumber(dateOf(m_clock.local(ex)));
+            excludedDays.insert(day);
+            if (ex.is_date)
+                excludedDates.insert(day);
+            else
+                excludedInstants.insert(instantOf(ex));
+        }
         std::stable_sort(found.begin(), found.end(),
                          [](const Occurrence& a, const Occurrence& b) { return instantOf(a.start) < instantOf(b.start); });
         std::vector<Occurrence> kept;
         for (const Occurrence& occurrence : found) {
             if (!kept.empty() && compareInstance(kept.back().start, occurrence.start) == 0)
                 continue;
-            const bool gone = std::any_of(excluded.begin(), excluded.end(), [&](const icaltimetype& ex) {
-                if (ex.is_date || occurrence.start.is_date)
-                    return dayNumber(dateOf(m_clock.local(ex))) == dayNumber(dateOf(m_clock.local(occurrence.start)));
-                return instantOf(ex) == instantOf(occurrence.start);
-            });
+            const bool gone = occurrence.start.is_date
+                                  ? excludedDays.count(dayNumber(dateOf(m_clock.local(occurrence.start)))) > 0
+                                  : excludedInstants.count(instantOf(occurrence.start)) > 0 ||
+                                        excludedDates.count(dayNumber(dateOf(m_clock.local(occurrence.start)))) > 0;
             if (!gone)
                 kept.push_back(occurrence);
         }
