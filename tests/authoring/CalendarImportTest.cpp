@@ -580,4 +580,15 @@ TEST(CalendarImport, ReadsCalendarsAsTheCalendarProgramsWriteThem)
     EXPECT_EQ(nextcloud.events[0][5], "#008080");
 }
 
+TEST(CalendarImport, AWindowPastWhatLibicalExpandsSaysWhereRulesStop)
+{
+    const CalendarImport calendar = ImportCalendar(
+        calendarOf({"BEGIN:VEVENT", "UID:y", "DTSTAMP:20240101T000000Z", "DTSTART;VALUE=DATE:25800601",
+                    "RRULE:FREQ=YEARLY", "SUMMARY:Jubilee", "END:VEVENT"}),
+        window("2580-01-01", "2600-12-31"));
+    EXPECT_EQ(instances(calendar), (std::vector<std::string>{"2580-06-01", "2581-06-01", "2582-06-01"}));
+    ASSERT_EQ(calendar.warnings.size(), 1u);
+    EXPECT_EQ(calendar.warnings[0], "event 1 'Jubilee': its rule is expanded up to the year 2582 only");
+}
+
 }  // namespace
