@@ -641,6 +641,7 @@ private:
             return isNull(end) ? icaltime_null_time() : icaltime_add(instance, length);
         };
         std::vector<Occurrence> found;
+        int unreadable = 0;
         // DTSTART is always the first instance, whatever the rule and the RDATEs give.
         if (inWindow(start))
             found.push_back({start, end, event});
@@ -655,22 +656,28 @@ private:
         for (icalproperty* rdate = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); rdate;
              rdate = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype value = icalproperty_get_rdate(rdate);
+            const icaltimetype time = withZoneOf(m_calendar, rdate, isNull(value.time) ? value.period.start : value.time);
+            if (isNull(time) || !isCalendarTime(time)) {
+                ++unreadable;
+                continue;
+            }
+            if (!inWindow(time))
+                continue;
             if (!isNull(value.time)) {
-                const icaltimetype time = withZoneOf(m_calendar, rdate, value.time);
-                if (isCalendarTime(time) && inWindow(time))
-                    found.push_back({time, endAfter(time), event});
+                found.push_back({time, endAfter(time), event});
                 continue;
             }
             // A period brings its own end.
-            const icaltimetype from = withZoneOf(m_calendar, rdate, value.period.start);
-            if (isNull(from) || !isCalendarTime(from) || !inWindow(from))
-                continue;
+            const icaltimetype& from = time;
             icaltimetype until = isNull(value.period.end) ? icaltime_add(from, value.period.duration)
                                                           : withZoneOf(m_calendar, rdate, value.period.end);
             if (!isCalendarTime(until))
                 until = endAfter(from);
             found.push_back({from, until, event});
         }
+        if (unreadable)
+            warn(version.where + ": " + std::to_string(unreadable) + (unreadable == 1 ? " RDATE value is" : " RDATE values are") +
+                 " no day and time of the calendar; left out");
         // EXDATE removes instances; a date-only EXDATE removes the instances of that day.
         std::set<long> excludedInstants;
         std::set<int> excludedDates;  // EXDATEs that are dates

@@ -436,6 +436,17 @@ TEST(CalendarImport, ImpossibleTimesAreRefusedInUtcAsWithoutAZone)
     }
 }
 
+TEST(CalendarImport, AnImpossibleRdateValueIsLeftOutWithAWarning)
+{
+    const CalendarImport calendar = ImportCalendar(
+        calendarOf({"BEGIN:VEVENT", "UID:a", "DTSTAMP:20240101T000000Z", "DTSTART:20250105T100000Z", "SUMMARY:Some",
+                    "RDATE:20250230T100000Z,20250206T100000Z", "END:VEVENT"}),
+        window("2025-01-01", "2025-12-31"));
+    EXPECT_EQ(instances(calendar), (std::vector<std::string>{"2025-01-05 5:00 AM", "2025-02-06 5:00 AM"}));
+    EXPECT_EQ(calendar.warnings, (std::vector<std::string>{"event 1 'Some': 1 RDATE value is no day and time of the "
+                                                           "calendar; left out"}));
+}
+
 TEST(CalendarImport, RulesThatNeverComeEndAtOnce)
 {
     // libical walks the first rule one second at a time, for centuries, inside one call.
