@@ -85,6 +85,28 @@ TEST_F(Command, EveryCommandHasHelpAndBadCommandLinesAreUsageErrors)
     }
 }
 
+TEST_F(Command, AnOptionTakesItsValueAfterABlankOrAnEqualsSign)
+{
+    makeProject();
+    const std::string spaced = (folder / "spaced.png").string();
+    const std::string joined = (folder / "joined.png").string();
+    ASSERT_EQ(RunBrindleProgram({"draw", project, "-o", spaced, "--size", "40x20"}).status, 0);
+    const ProgramRun run = RunBrindleProgram({"draw", project, "-o", joined, "--size=40x20"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(QImage(QString::fromStdString(joined)).size(), QSize(40, 20));
+    EXPECT_EQ(ReadFileBytes(joined), ReadFileBytes(spaced));
+    EXPECT_EQ(RunBrindleProgram({"--module=" DOCKET_MODULE_FILE, "info"}).status, 0);
+
+    // A value given to an option that takes none, or an empty one where a value is read, is refused.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"new", project, "--force=yes"}, {"draw", project, "-o", joined, "--size="},
+          {"draw", project, "--colour=red"}}) {
+        const ProgramRun refused = RunBrindleProgram(args);
+        EXPECT_EQ(refused.status, 2) << ::testing::PrintToString(args) << refused.err;
+        EXPECT_EQ(refused.err.rfind("brindle: ", 0), 0u) << refused.err;
+    }
+}
+
 TEST_F(Command, NewProjectShowsTheDefaultsInRecordOrder)
 {
     makeProject();

@@ -1,4 +1,4 @@
-#include "host/ServeCommand.h"
+#include "host/PreviewServer.h"
 
 #include "host/AuthoringCommands.h"
 #include "host/HostError.h"
