@@ -324,6 +324,17 @@ private:
             warn(version.where + ", " + *m_lines.events[at].refusal);
             return false;
         }
+        // What libical could not read of a rule it drops, and the event would pass as a single one.
+        for (icalproperty* p = icalcomponent_get_first_property(version.event, ICAL_XLICERROR_PROPERTY); p;
+             p = icalcomponent_get_next_property(version.event, ICAL_XLICERROR_PROPERTY)) {
+            const std::string error = text(icalproperty_get_xlicerror(p));
+            if (error.find("RRULE") != std::string::npos) {
+                warn(version.where + ": libical cannot read its rule (" + error + "); the event is left out");
+                return false;
+            }
+            if (error.find("RDATE") != std::string::npos || error.find("EXDATE") != std::string::npos)
+                warn(version.where + ": libical cannot read a value (" + error + "); it is passed over");
+        }
         const icaltimetype start = icalcomponent_get_dtstart(version.event);
         if (isNull(start)) {
             warn(version.where + ": no DTSTART; left out");

@@ -194,13 +194,13 @@ private:
         CalendarEventLines& event = m_result.events.back();
         const auto problem = RecurrenceRuleProblem(value);
         if (!problem) {
-            emit(line.text);
+            emit("RRULE:" + WithoutExtensionParts(value));
             return true;
         }
         if (const auto repaired = RepairedRecurrenceRule(value)) {
             m_result.warnings.push_back("line " + std::to_string(line.number) + ": RRULE '" + value + "' read as '" +
                                         *repaired + "'");
-            emit("RRULE:" + *repaired);
+            emit("RRULE:" + WithoutExtensionParts(*repaired));
             return true;
         }
         if (!event.refusal)

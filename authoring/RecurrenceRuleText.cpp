@@ -183,3 +183,16 @@ std::optional<std::string> RepairedRecurrenceRule(std::string_view rule)
         return std::nullopt;
     return repaired;
 }
+
+std::string WithoutExtensionParts(std::string_view rule)
+{
+    std::string kept;
+    for (const std::string_view part : split(rule, ';')) {
+        if (part.empty() || upper(part.substr(0, 2)) == "X-")
+            continue;
+        if (!kept.empty())
+            kept += ';';
+        kept += part;
+    }
+    return kept;
+}

@@ -14,3 +14,7 @@ std::optional<std::string> RecurrenceRuleProblem(std::string_view rule);
 // The rule as its author meant it where the reading is unambiguous: separators written escaped,
 // as some programs write them ("FREQ=DAILY\;COUNT=10"). Nothing when no such reading helps.
 std::optional<std::string> RepairedRecurrenceRule(std::string_view rule);
+
+// The rule without its X- parts, which RFC 5545 lets programs add and libical refuses the whole
+// rule for.
+std::string WithoutExtensionParts(std::string_view rule);

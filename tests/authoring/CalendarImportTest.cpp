@@ -356,6 +356,10 @@ const std::vector<TableCase>& tableCases()
          {"BEGIN:VEVENT", "UID:e", "DTSTAMP:20240101T000000Z", "DTSTART;VALUE=DATE:20240101",
           "RRULE:FREQ=DAILY\\;COUNT=3", "END:VEVENT"},
          "2024-01-01", "2024-12-31", {"2024-01-01", "2024-01-02", "2024-01-03"}},
+        {"an X- part of a rule is passed over",
+         {"BEGIN:VEVENT", "UID:x", "DTSTAMP:20240101T000000Z", "DTSTART;VALUE=DATE:20240101",
+          "RRULE:FREQ=DAILY;X-NAME=value;COUNT=2", "END:VEVENT"},
+         "2024-01-01", "2024-12-31", {"2024-01-01", "2024-01-02"}},
         {"a multi-day event keeps its end date",
          {"BEGIN:VEVENT", "UID:d", "DTSTAMP:20240101T000000Z", "DTSTART:20240301T180000", "DURATION:P2DT2H",
           "END:VEVENT", "BEGIN:VEVENT", "UID:a", "DTSTAMP:20240101T000000Z", "DTSTART;VALUE=DATE:20240310",
@@ -421,6 +425,18 @@ TEST(CalendarImport, ADamagedRuleIsRefusedNamingItsLine)
     EXPECT_EQ(calendar.warnings[0], "line 16: RRULE 'FREQ=DAILY\\;COUNT=2' read as 'FREQ=DAILY;COUNT=2'");
     EXPECT_EQ(calendar.warnings[1], "event 1 'Both', line 9: its RRULE 'FREQ=DAILY;COUNT=-1;UNTIL=20240301T000000Z' "
                                     "cannot be read (COUNT=-1 is no positive whole number); the event is left out");
+}
+
+TEST(CalendarImport, AnExdateLibicalCannotReadIsNamed)
+{
+    const CalendarImport calendar = ImportCalendar(
+        calendarOf({"BEGIN:VEVENT", "UID:a", "DTSTAMP:20240101T000000Z", "DTSTART;VALUE=DATE:20240101",
+                    "RRULE:FREQ=DAILY;COUNT=2", "EXDATE:tomorrow", "SUMMARY:Two", "END:VEVENT"}),
+        window("2024-01-01", "2024-12-31"));
+    EXPECT_EQ(instances(calendar), (std::vector<std::string>{"2024-01-01", "2024-01-02"}));
+    ASSERT_EQ(calendar.warnings.size(), 1u);
+    EXPECT_NE(calendar.warnings[0].find("event 1 'Two': libical cannot read a value"), std::string::npos)
+        << calendar.warnings[0];
 }
 
 TEST(CalendarImport, ImpossibleTimesAreRefusedInUtcAsWithoutAZone)
