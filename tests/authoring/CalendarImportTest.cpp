@@ -266,6 +266,24 @@ const std::vector<TableCase>& tableCases()
           "EXDATE;TZID=America/New_York:19970902T090000", "RRULE:FREQ=MONTHLY;BYDAY=FR;BYMONTHDAY=13", "END:VEVENT"},
          "1997-01-01", "2000-12-31",
          {"1998-02-13 9:00 AM", "1998-03-13 9:00 AM", "1998-11-13 9:00 AM", "1999-08-13 9:00 AM", "2000-10-13 9:00 AM"}},
+        {"Monday of week number 20",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970501T000000Z", "DTSTART;TZID=America/New_York:19970512T090000",
+          "RRULE:FREQ=YEARLY;BYWEEKNO=20;BYDAY=MO", "END:VEVENT"},
+         "1997-01-01", "1999-12-31", {"1997-05-12 9:00 AM", "1998-05-11 9:00 AM", "1999-05-17 9:00 AM"}},
+        {"US presidential election day",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19961101T000000Z", "DTSTART;TZID=America/New_York:19961105T090000",
+          "RRULE:FREQ=YEARLY;INTERVAL=4;BYMONTH=11;BYDAY=TU;BYMONTHDAY=2,3,4,5,6,7,8", "END:VEVENT"},
+         "1996-01-01", "2004-12-31", {"1996-11-05 9:00 AM", "2000-11-07 9:00 AM", "2004-11-02 9:00 AM"}},
+        {"the third Tuesday, Wednesday or Thursday of the month, for 3 months",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970901T000000Z", "DTSTART;TZID=America/New_York:19970904T090000",
+          "RRULE:FREQ=MONTHLY;COUNT=3;BYDAY=TU,WE,TH;BYSETPOS=3", "END:VEVENT"},
+         "1997-01-01", "1999-12-31", {"1997-09-04 9:00 AM", "1997-10-07 9:00 AM", "1997-11-06 9:00 AM"}},
+        {"every third year on the 1st, 100th and 200th day, 10 occurrences",
+         {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19961201T000000Z", "DTSTART;TZID=America/New_York:19970101T090000",
+          "RRULE:FREQ=YEARLY;INTERVAL=3;COUNT=10;BYYEARDAY=1,100,200", "END:VEVENT"},
+         "1997-01-01", "2006-12-31",
+         {"1997-01-01 9:00 AM", "1997-04-10 9:00 AM", "1997-07-19 9:00 AM", "2000-01-01 9:00 AM", "2000-04-09 9:00 AM",
+          "2000-07-18 9:00 AM", "2003-01-01 9:00 AM", "2003-04-10 9:00 AM", "2003-07-19 9:00 AM", "2006-01-01 9:00 AM"}},
         {"WKST changes which days a biweekly rule gives (WKST=MO)",
          {"BEGIN:VEVENT", "UID:1", "DTSTAMP:19970801T000000Z", "DTSTART;TZID=America/New_York:19970805T090000",
           "RRULE:FREQ=WEEKLY;INTERVAL=2;COUNT=4;BYDAY=TU,SU;WKST=MO", "END:VEVENT"},
@@ -620,6 +638,23 @@ TEST(CalendarImport, AWindowPastWhatLibicalExpandsSaysWhereRulesStop)
     EXPECT_EQ(instances(calendar), (std::vector<std::string>{"2580-06-01", "2581-06-01", "2582-06-01"}));
     ASSERT_EQ(calendar.warnings.size(), 1u);
     EXPECT_EQ(calendar.warnings[0], "event 1 'Jubilee': its rule is expanded up to the year 2582 only");
+}
+
+TEST(CalendarImport, TakesTheColourOfRfc7986AndLeavesItsOtherPropertiesAlone)
+{
+    // The properties as RFC 7986 gives them, on the calendar and on the event.
+    const CalendarImport calendar = ImportCalendar(
+        calendarOf({"NAME:Company Vacation Days", "DESCRIPTION:The description of the calendar.",
+                    "COLOR:khaki", "REFRESH-INTERVAL;VALUE=DURATION:P1W",
+                    "SOURCE;VALUE=URI:https://example.com/holidays.ics", "BEGIN:VEVENT", "UID:p",
+                    "DTSTAMP:20240101T000000Z", "DTSTART:20240610T170000", "DTEND:20240610T190000",
+                    "SUMMARY:Party", "COLOR:turquoise",
+                    "CONFERENCE;VALUE=URI;FEATURE=PHONE;LABEL=Attendee dial-in:tel:+1-888-555-0456,,,555123",
+                    "IMAGE;VALUE=URI;DISPLAY=BADGE;FMTTYPE=image/png:http://example.com/images/party.png",
+                    "END:VEVENT"}),
+        window("2024-01-01", "2024-12-31"));
+    EXPECT_EQ(records(calendar), (std::vector<std::string>{"Party|2024-06-10|5:00 PM|2024-06-10|7:00 PM|#40E0D0||"}));
+    EXPECT_TRUE(calendar.warnings.empty());
 }
 
 }  // namespace
