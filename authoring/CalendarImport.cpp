@@ -342,9 +342,12 @@ private:
         }
         icalproperty* end = icalcomponent_get_first_property(version.event, ICAL_DTEND_PROPERTY);
         icalproperty* id = recurrenceIdProperty(version.event);
-        if (!isCalendarTime(start) || (end && !isCalendarTime(icalproperty_get_dtend(end))) ||
-            (id && !isCalendarTime(icalproperty_get_recurrenceid(id)))) {
-            warn(version.where + ": its start is no day and time of the calendar; left out");
+        const char* damaged = !isCalendarTime(start)                                      ? "start"
+                              : end && !isCalendarTime(icalproperty_get_dtend(end))       ? "DTEND"
+                              : id && !isCalendarTime(icalproperty_get_recurrenceid(id)) ? "RECURRENCE-ID"
+                                                                                          : nullptr;
+        if (damaged) {
+            warn(version.where + ": its " + damaged + " is no day and time of the calendar; left out");
             return false;
         }
         return true;

@@ -459,6 +459,13 @@ TEST(CalendarImport, AnExdateLibicalCannotReadIsNamed)
 
 TEST(CalendarImport, ImpossibleTimesAreRefusedInUtcAsWithoutAZone)
 {
+    const CalendarImport end = ImportCalendar(
+        calendarOf({"BEGIN:VEVENT", "UID:a", "DTSTAMP:20240101T000000Z", "DTSTART:20250101T100000Z",
+                    "DTEND:20250101T256100Z", "SUMMARY:Endless", "END:VEVENT"}),
+        window("2025-01-01", "2025-12-31"));
+    EXPECT_TRUE(end.events.empty());
+    EXPECT_EQ(end.warnings, (std::vector<std::string>{"event 1 'Endless': its DTEND is no day and time of the "
+                                                      "calendar; left out"}));
     for (const char* start : {"DTSTART:20250230T100000Z", "DTSTART:20250101T256100Z", "DTSTART:20250230T100000"}) {
         const CalendarImport calendar = ImportCalendar(
             calendarOf({"BEGIN:VEVENT", "UID:a", "DTSTAMP:20240101T000000Z", start, "SUMMARY:Never", "END:VEVENT"}),
