@@ -157,7 +157,7 @@ void CProject::Save(const std::string& path, std::size_t limit) const
     for (const std::string_view piece : pieces)
         size += piece.size();
     if (size > limit)
-        throw HostError(path + ": the project would be " + std::to_string(size) + " bytes, more than the " +
-                        std::to_string(limit) + " a project may be to be opened again; nothing is written");
+        throw HostError(path + ": the project would be " + std::to_string(size >> 20) + " MiB, more than the " +
+                        std::to_string(limit >> 20) + " MiB a project may be to be opened again; nothing is written");
     WriteFileAtomically(path, pieces, 0600);
 }
