@@ -4,6 +4,7 @@
 
 #include "host/Crc32.h"
 #include "host/ExtensionRecord.h"
+#include "host/HostError.h"
 #include "host/Project.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PrivateSession.h"
@@ -511,6 +512,9 @@ TEST_F(Command, WhatIsReadStopsAtWhatAProjectOrSiteTextCanBe)
     const fs::path huge = folder / "huge.brx";
     writeFile(huge, "");
     fs::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+    const fs::path events = folder / "events.csv";
+    writeFile(events, "");
+    fs::resize_file(events, (std::uintmax_t{256} << 20) + 1);
     struct Case {
         std::vector<std::string> command;
         std::string says;
@@ -519,12 +523,24 @@ TEST_F(Command, WhatIsReadStopsAtWhatAProjectOrSiteTextCanBe)
                           Case{{"set", huge.string(), "m_nFontSize=3"}, huge.string() + ": larger than 1 GiB"},
                           Case{{"show", "/dev/zero"}, "/dev/zero: larger than 1 GiB, more than a project file can be"},
                           Case{{"site", project, huge.string()}, "larger than 256 MiB, more than a site structure text can be"},
-                          Case{{"site", project, "/dev/zero"}, "/dev/zero: larger than 256 MiB"}}) {
+                          Case{{"site", project, "/dev/zero"}, "/dev/zero: larger than 256 MiB"},
+                          Case{{"import", project, events.string()}, events.string() + ": is larger than the 256 MiB an events file may be"}}) {
         const ProgramRun run = RunBrindleProgram(c.command);
         EXPECT_EQ(run.status, 1) << c.command[0] << " " << c.command[1];
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
     }
+    EXPECT_EQ(ReadFileBytes(project), before);
+}
+
+TEST_F(Command, AProjectTooLargeToBeOpenedAgainIsNotWritten)
+{
+    makeProject();
+    const std::string before = ReadFileBytes(project);
+    const CProject loaded = CProject::Load(project);
+    EXPECT_THROW(loaded.Save(project, before.size() - 1), HostError);
+    EXPECT_EQ(ReadFileBytes(project), before);
+    loaded.Save(project, before.size());
     EXPECT_EQ(ReadFileBytes(project), before);
 }
 
