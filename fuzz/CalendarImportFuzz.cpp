@@ -3,21 +3,14 @@
 
 #include "authoring/CalendarImport.h"
 #include "fuzz/FuzzInput.h"
-
-#include <libical/ical.h>
+#include "fuzz/LibicalRuns.h"
 
 #include <algorithm>
 #include <string>
 
-// libical keeps the texts it hands out in a ring of buffers and each time zone it has loaded, for
-// the whole process. The zones are loaded once here, and the ring is emptied after each input, so
-// that a run frees what it allocates: otherwise libFuzzer takes every run for a possible leak and
-// scans the whole heap after it, which took seven tenths of the time.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    icalarray* zones = icaltimezone_get_builtin_timezones();
-    for (std::size_t i = 0; zones && i < zones->num_elements; ++i)
-        icaltimezone_get_component(static_cast<icaltimezone*>(icalarray_element_at(zones, i)));
+    fuzz::LoadLibicalZones();
     return 0;
 }
 
@@ -38,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (record.find_first_of("\r\n") != std::string::npos)
             fuzz::Fail("a line break inside a record");
     }
-    icalmemory_free_ring();
+    fuzz::FreeLibicalTexts();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "authoring/EventForms.h"
 #include "authoring/InlineMarkup.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/LibicalRuns.h"
 
 #include <libical/ical.h>
 
@@ -208,11 +209,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // UTC times are imported in the local zone: UTC here, so that they come back as written.
     setenv("TZ", "UTC", 1);
     tzset();
-    // The zones are loaded once, and libical's ring of texts is emptied after each input: a run
-    // then frees what it allocates, and libFuzzer does not scan the heap for leaks after it.
-    icalarray* zones = icaltimezone_get_builtin_timezones();
-    for (std::size_t i = 0; zones && i < zones->num_elements; ++i)
-        icaltimezone_get_component(static_cast<icaltimezone*>(icalarray_element_at(zones, i)));
+    fuzz::LoadLibicalZones();
     return 0;
 }
 
@@ -290,6 +287,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         fuzz::Fail("the import gives other events than were exported");
     }
-    icalmemory_free_ring();
+    fuzz::FreeLibicalTexts();
     return 0;
 }
