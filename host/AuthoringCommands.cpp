@@ -86,17 +86,21 @@ std::vector<Finding> checkEvents(const ExtensionRecord& record, const SourceSett
     if (settings.dataSource != kInternalList)
         return CheckEventList(settings);
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const auto checkRun = [&record, &settings](const ExtensionRecord::EventRun& run) {
+        SourceSettings part = settings;
+        part.firstEvent = static_cast<int>(run.first);
+        part.events = [&record, &run](const std::function<void(std::u16string_view)>& visit) {
+            record.ForEachEvent(run, [&visit](const CString& event) { visit(event.view()); });
+        };
+        return CheckEventList(part);
+    };
+    const std::vector<ExtensionRecord::EventRun> parts = record.EventRuns(threads);
+    // A list short enough for one run is checked here: a thread would cost more than the check.
+    if (parts.size() == 1)
+        return checkRun(parts.front());
     std::vector<std::future<std::vector<Finding>>> runs;
-    for (const ExtensionRecord::EventRun& run : record.EventRuns(threads)) {
-        runs.push_back(std::async(std::launch::async, [&record, &settings, run] {
-            SourceSettings part = settings;
-            part.firstEvent = static_cast<int>(run.first);
-            part.events = [&record, &run](const std::function<void(std::u16string_view)>& visit) {
-                record.ForEachEvent(run, [&visit](const CString& event) { visit(event.view()); });
-            };
-            return CheckEventList(part);
-        }));
-    }
+    for (const ExtensionRecord::EventRun& run : parts)
+        runs.push_back(std::async(std::launch::async, checkRun, run));
     std::vector<Finding> findings;
     for (auto& run : runs) {
         std::vector<Finding> found = run.get();

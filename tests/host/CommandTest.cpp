@@ -357,6 +357,50 @@ TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
     EXPECT_NE(missing.err.find("none.brx: No such file or directory"), std::string::npos) << missing.err;
 }
 
+TEST_F(Command, TheDamageMessageSaysWhetherTheFileIsAProjectAtAll)
+{
+    makeProject();
+    const std::string sound = ReadFileBytes(project);
+    const std::string magic = sound.substr(0, 8);
+    std::string flipped = sound;
+    flipped[sound.size() / 2] = static_cast<char>(flipped[sound.size() / 2] ^ 0x40);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    // Too short to hold a checksum after the signature is no project, whatever follows.
+    const Case cases[] = {
+        {"the signature alone", magic, "not a brindle project"},
+        {"the signature and three bytes", magic + "abc", "not a brindle project"},
+        {"another signature", "BRINDLE\x1B" + sound.substr(8), "not a brindle project"},
+        {"the signature and a wrong checksum", magic + "abcd", "its checksum does not match"},
+        {"one byte changed", flipped, "its checksum does not match"},
+    };
+    for (const Case& c : cases) {
+        writeFile(project, c.bytes);
+        const ProgramRun run = show();
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << ": " << run.err;
+    }
+}
+
+TEST_F(Command, CheckShowsTheControlCharactersOfAValueAsEscapes)
+{
+    makeProject();
+    // DEL, ESC, a C1 control in UTF-8 (CSI) and BEL: each could act on the terminal.
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_arrEvents[0]=T|2024-02-03||||re\x7F" "d\x1B[2J\xC2\x9B" "1m\x07||"}).status, 0);
+    const ProgramRun run = RunBrindleProgram({"check", project});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("'re\\x7Fd\\x1B[2J\\x9B" "1m\\x07'"), std::string::npos) << run.out;
+    for (std::size_t i = 0; i < run.out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(run.out[i]);
+        EXPECT_TRUE((c >= 0x20 && c != 0x7F) || c == '\n') << "byte " << int(c) << " at " << i;
+        if (c == 0xC2 && i + 1 < run.out.size())
+            EXPECT_FALSE(static_cast<unsigned char>(run.out[i + 1]) >= 0x80 && static_cast<unsigned char>(run.out[i + 1]) <= 0x9F);
+    }
+}
+
 TEST_F(Command, SavingWritesANewFileAndRenamesItOverTheOldOne)
 {
     makeProject();
@@ -817,6 +861,29 @@ TEST_F(Command, PublishPrintsTheFindingsFirstWhetherItSucceedsOrFails)
         ASSERT_EQ(lines(forced.err).size(), 1u) << forced.err;
         EXPECT_TRUE(lines(forced.err)[0].ends_with(c.finding)) << forced.err;
         EXPECT_EQ(forced.out, (out / "index.html").string() + "\n");
+    }
+}
+
+TEST_F(Command, APublicationRecordMayFillItsWholeRoomAndNoMore)
+{
+    makeProject();
+    constexpr std::size_t kRoom = std::size_t{1} << 20;
+    for (const std::size_t size : {kRoom, kRoom + 1}) {
+        const fs::path out = folder / ("site-" + std::to_string(size));
+        fs::create_directories(out);
+        writeFile(out / "index.html", "<p>published before</p>\n");
+        // An earlier record: the page, then blank lines up to the size.
+        const std::string record = "index.html\n";
+        writeFile(out / ".brindle-published", record + std::string(size - record.size(), '\n'));
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+        if (size == kRoom) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(ReadFileBytes(out / "index.html").find("<!DOCTYPE html>"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(".brindle-published: larger than"), std::string::npos) << run.err;
+            EXPECT_EQ(ReadFileBytes(out / "index.html"), "<p>published before</p>\n");
+        }
     }
 }
 
