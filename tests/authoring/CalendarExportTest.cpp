@@ -274,6 +274,8 @@ TEST(CalendarExport, EveryValueIsEscapedOrRefused)
         {"blanks and quotes in a link are percent-encoded",
          {"T", date, "", "", "", "", " https://example.org/a b\"c\xC3\xA9 ", ""}, "T", std::nullopt,
          "https://example.org/a%20b%22c%C3%A9", nullptr},
+        {"a relative link is no URL", {"T", date, "", "", "", "", "club/team.html", ""}, "T", std::nullopt,
+         std::nullopt, "is relative"},
         {"a relative link with ':' in its query is no URL",
          {"T", date, "", "", "", "", "events.html?at=10:30", ""}, "T", std::nullopt, std::nullopt, "is relative"},
         {"mailto is kept", {"T", date, "", "", "", "", "mailto:club@example.org", ""}, "T", std::nullopt,
