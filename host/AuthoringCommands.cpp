@@ -39,7 +39,20 @@ std::string textOf(const ExtensionRecord& record, std::string_view name)
     return item(record, name).text.ToUtf8();
 }
 
-SourceSettings settingsOf(const ExtensionRecord& record, const CProject& project, const std::string& projectPath)
+PageStyle styleOf(const ExtensionRecord& record)
+{
+    PageStyle style;
+    style.text = item(record, "m_crText").number;
+    style.background = item(record, "m_crBackground").number;
+    style.stripedBackground = item(record, "m_crStripedBackground").number;
+    style.badgeText = item(record, "m_crBadgeText").number;
+    style.badgeBackground = item(record, "m_crBadgeBackground").number;
+    style.fontSize = static_cast<int>(item(record, "m_nFontSize").number);
+    style.badgeFontSize = static_cast<int>(item(record, "m_nBadgeFontSize").number);
+    return style;
+}
+
+SourceSettings settingsOfRecord(const ExtensionRecord& record, const CProject& project, const std::string& projectPath)
 {
     SourceSettings settings;
     settings.dataSource = record.DataSource();
@@ -59,6 +72,7 @@ SourceSettings settingsOf(const ExtensionRecord& record, const CProject& project
         record.ForEachEvent([&visit](const CString& event) { visit(event.view()); });
     };
     settings.siteStructure = project.m_strSiteStructure.ToUtf8();
+    settings.style = styleOf(record);
     return settings;
 }
 
@@ -104,9 +118,12 @@ std::vector<ObjectFindings> checkAll(const CProject& project, const std::string&
     const auto checkEach = [&] {
         for (const PlacedObject& placed : project.m_objects) {
             const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace);
-            SourceSettings settings = settingsOf(record, project, projectPath);
+            SourceSettings settings = SourceSettingsOf(record, project, projectPath);
             settings.besideThePage = besideThePage;
-            all.push_back({placed.id, settings.dataSource, checkEvents(record, settings)});
+            std::vector<Finding> findings = CheckStyle(*settings.style);
+            std::vector<Finding> events = checkEvents(record, settings);
+            findings.insert(findings.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+            all.push_back({placed.id, settings.dataSource, std::move(findings)});
         }
     };
     // A database driver writes its own complaints straight to the standard error; the findings
@@ -267,6 +284,11 @@ void warnAboutFile(SourceReading reading, const std::string& file, std::ostream&
 
 }  // namespace
 
+SourceSettings SourceSettingsOf(const ExtensionRecord& record, const CProject& project, const std::string& projectPath)
+{
+    return settingsOfRecord(record, project, projectPath);
+}
+
 bool CheckRunsBesidePublishing(const CProject& project)
 {
     return std::all_of(project.m_objects.begin(), project.m_objects.end(), [](const PlacedObject& placed) {
@@ -359,7 +381,7 @@ int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, std:
 int ExportRecord(const ExtensionRecord& record, const CProject& project, const std::string& projectPath,
                  const std::string& output, std::ostream& err)
 {
-    const SourceReading reading = ReadSourceEvents(settingsOf(record, project, projectPath));
+    const SourceReading reading = ReadSourceEvents(SourceSettingsOf(record, project, projectPath));
     if (reading.error)
         throw HostError("the events cannot be read: " + *reading.error);
     const CalendarExport calendar = ExportCalendar(reading.events);

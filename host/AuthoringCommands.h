@@ -3,12 +3,17 @@
 // internal list and exporting them as iCalendar. The work is done by the authoring library; this
 // is where it meets the project file.
 
+#include "authoring/SourceSettings.h"
 #include "host/ExtensionRecord.h"
 #include "host/Project.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+
+// The settings of a record that say where its events come from and how they look; the record
+// must outlive them (the internal list is read from it).
+SourceSettings SourceSettingsOf(const ExtensionRecord& record, const CProject& project, const std::string& projectPath);
 
 // Checks every object of the project; prints one line per finding (or a JSON array with json)
 // and returns 1 when there are findings, else 0.

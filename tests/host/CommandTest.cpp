@@ -697,12 +697,15 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
         EXPECT_FALSE(fs::exists(out / "data" / "missing.csv"));
     }
 
-    // The same database and table, readable: the events and not a word.
+    // The same database and table, readable: the events, and no word but the check's about the
+    // one badge colour (#00FF00) that white text cannot be read on.
     setenv("ODBCSYSINI", odbc.c_str(), 1);
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"}).status, 0);
     const ProgramRun good = RunBrindleProgram({"publish", project, "-o", (folder / "good").string()});
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.err, "");
+    ASSERT_EQ(lines(good.err).size(), 1u) << good.err;
+    EXPECT_NE(good.err.find("row 2: the badge text #FFFFFF on the colour '#00FF00' of 'No link' has a contrast of 1.37:1"),
+              std::string::npos) << good.err;
     EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
     unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
