@@ -164,6 +164,10 @@ PreparedEvents PrepareEvents(long objectId, std::span<const BYTE> bytes, const C
 
     const ExtensionRecord record = ExtensionRecord::Decode(bytes, ExtensionRecord::Events::LeftInPlace);
     const SourceSettings settings = SourceSettingsOf(record, project, projectPath);
+    // A file that cannot be read (a pipe, a folder, a missing file) is publishing's to report, and
+    // is not opened here: nothing may hold publishing up.
+    if (CheckLocalSource({objectId, dataSource, LocalFilePath(settings), settings.table}))
+        return prepared;
     std::vector<EventValues> kept;
     bool left = false;
     ForwardingSink sink([&](const SourcedEvent& event) {
