@@ -139,8 +139,13 @@ PreparedEvents PrepareEvents(long objectId, std::span<const BYTE> bytes, const C
 {
     PreparedEvents prepared;
     const int dataSource = ExtensionRecord::DataSourceOf(bytes);
-    if (dataSource != kInternalList && dataSource != kLocalCsv && dataSource != kAccess)
+    if (dataSource != kInternalList && dataSource != kLocalCsv && dataSource != kAccess) {
+        if (upcomingFrom)
+            warnings.push_back("object " + std::to_string(objectId) + ": its events are read on the web server (" +
+                               DataSourceName(dataSource) + "), so --upcoming cannot leave out the past ones; "
+                               "filter them at the source");
         return prepared;
+    }
 
     if (dataSource == kInternalList) {
         const ExtensionRecord record = ExtensionRecord::Decode(bytes, ExtensionRecord::Events::LeftInPlace);

@@ -258,6 +258,12 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
             throw FileError(page.string() + ": a page that brindle did not publish is in the way; move it, or "
                             "publish with --force to replace it");
     }
+    // The author's own calendar file is no more ours to replace than a page.
+    const fs::path feedPath = root / kFeedFileName;
+    if (options.feed && fs::exists(fs::symlink_status(feedPath, error)) && !published.count(kFeedFileName) &&
+        !replaceForeignPages)
+        throw FileError(feedPath.string() + ": a calendar that brindle did not publish is in the way; move it, or "
+                        "publish with --force to replace it");
 
     fs::create_directories(root, error);
     if (error)
@@ -317,6 +323,8 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
 
     // The record first: a page is never on disk without it naming the page as brindle's.
     published.insert(pageName);
+    if (!frameOptions.feed.empty())
+        published.insert(kFeedFileName);
     const auto writeRecord = [&] {
         std::string text;
         for (const std::string& name : published)

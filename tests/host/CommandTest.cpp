@@ -1034,3 +1034,32 @@ TEST_F(Command, PublishUpcomingLeavesOutTheEventsThatEndedBeforeToday)
     unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
 }
+
+// The feed beside the page: the author's own events.ics is left alone unless forced, brindle's own
+// is replaced; a source read on the server is said not to be narrowed by --upcoming.
+TEST_F(Command, PublishFeedReplacesOnlyItsOwnCalendar)
+{
+    makeProject();
+    const fs::path out = folder / "site";
+    fs::create_directories(out);
+    writeFile(out / "events.ics", "mine");
+    const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string(), "--feed"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("events.ics: a calendar that brindle did not publish is in the way"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(out / "events.ics"), "mine");
+    EXPECT_FALSE(fs::exists(out / "index.html"));
+
+    ASSERT_EQ(RunBrindleProgram({"publish", project, "-o", out.string(), "--feed", "--force"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(out / "events.ics").rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_NE(ReadFileBytes(out / ".brindle-published").find("events.ics\n"), std::string::npos);
+    const ProgramRun again = RunBrindleProgram({"publish", project, "-o", out.string(), "--feed"});
+    EXPECT_EQ(again.status, 0) << again.err;
+
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=1", "m_strUrl=data/events.csv"}).status, 0);
+    const ProgramRun online = RunBrindleProgram({"publish", project, "-o", (folder / "online").string(), "--upcoming"});
+    EXPECT_EQ(online.status, 0) << online.err;
+    EXPECT_NE(online.err.find("brindle: warning: object 1: its events are read on the web server (CSV (online)), so "
+                              "--upcoming cannot leave out the past ones"),
+              std::string::npos) << online.err;
+}
