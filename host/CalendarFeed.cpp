@@ -16,7 +16,9 @@ std::string WriteFeed(const CRecordBytes& record, const CProject& project, const
     const ExtensionRecord decoded = ExtensionRecord::Decode(record.Bytes());
     std::ostringstream exportWarnings;
     try {
-        ExportRecord(decoded, project, projectPath, (folder / kFeedFileName).string(), exportWarnings);
+        std::ostringstream unused;
+        ExportRecord(decoded, project, projectPath, ExportRequest{(folder / kFeedFileName).string(), std::nullopt},
+                     unused, exportWarnings);
     } catch (const HostError& error) {
         // A source that cannot be read leaves the page without a feed; a file that cannot be
         // written stops publishing, as the page's own would.

@@ -2,78 +2,14 @@
 
 #include "authoring/DataChecker.h"
 #include "authoring/EventForms.h"
+#include "authoring/InlineMarkup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-void appendUtf8(std::string& out, unsigned long code)
-{
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        code = 0xFFFD;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// The character a reference at text[at] ('&') names, and where it ends; none for a '&' that
-// starts no reference the page reads.
-bool readReference(const std::string& text, std::size_t at, std::string& out, std::size_t& next)
-{
-    const std::size_t semicolon = text.find(';', at);
-    if (semicolon == std::string::npos || semicolon - at > 10)
-        return false;
-    const std::string name = text.substr(at + 1, semicolon - at - 1);
-    static const struct {
-        const char* name;
-        const char* text;
-    } named[] = {{"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"}};
-    for (const auto& entry : named) {
-        if (name == entry.name) {
-            out += entry.text;
-            next = semicolon + 1;
-            return true;
-        }
-    }
-    if (name.size() < 2 || name[0] != '#')
-        return false;
-    const bool hex = name[1] == 'x' || name[1] == 'X';
-    const std::string digits = name.substr(hex ? 2 : 1);
-    if (digits.empty())
-        return false;
-    for (const unsigned char c : digits) {
-        if (hex ? !std::isxdigit(c) : !std::isdigit(c))
-            return false;
-    }
-    appendUtf8(out, std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10));
-    next = semicolon + 1;
-    return true;
-}
-
-// The tags whose formatting the page renders; every other '<' shows as text.
-bool isFormattingTag(const std::string& name)
-{
-    static const char* const kTags[] = {"b", "strong", "i", "em", "u", "small", "br", "span", "a"};
-    for (const char* tag : kTags) {
-        if (name == tag)
-            return true;
-    }
-    return false;
-}
 
 std::string isoTime(const std::string& time)
 {
@@ -130,43 +66,12 @@ std::string JsonScriptString(const std::string& text)
     return out + "\"";
 }
 
-std::string PlainTextOf(const std::string& formatted)
-{
-    std::string text;
-    for (std::size_t i = 0; i < formatted.size();) {
-        const char c = formatted[i];
-        if (c == '<') {
-            const std::size_t close = formatted.find('>', i);
-            const std::size_t nameAt = i + 1 < formatted.size() && formatted[i + 1] == '/' ? i + 2 : i + 1;
-            if (close != std::string::npos && nameAt < formatted.size() &&
-                std::isalpha(static_cast<unsigned char>(formatted[nameAt]))) {
-                std::string name;
-                for (std::size_t k = nameAt; k < close && std::isalnum(static_cast<unsigned char>(formatted[k])); ++k)
-                    name += static_cast<char>(std::tolower(static_cast<unsigned char>(formatted[k])));
-                if (isFormattingTag(name)) {
-                    if (name == "br")
-                        text += ' ';
-                    i = close + 1;
-                    continue;
-                }
-            }
-        } else if (c == '&') {
-            std::size_t next = 0;
-            if (readReference(formatted, i, text, next)) {
-                i = next;
-                continue;
-            }
-        }
-        text += c;
-        ++i;
-    }
-    return text;
-}
-
 void CStructuredData::Add(const EventValues& event)
 {
     const std::optional<CalendarDate> start = ParsePageDate(event[1]);
-    const std::string name = PlainTextOf(event[0]);
+    // The page shows an <a> inside a linked title as text.
+    std::string name = MarkupAsText(event[0], !event[6].empty() && IsKeptLink(event[6]));
+    std::replace(name.begin(), name.end(), '\n', ' ');
     if (!start || name.find_first_not_of(" \t") == std::string::npos)
         return;
     std::string item = "{\"@context\":\"https://schema.org\",\"@type\":\"Event\",\"name\":" + JsonScriptString(name);
@@ -180,7 +85,7 @@ void CStructuredData::Add(const EventValues& event)
         item += ",\"endDate\":" + JsonScriptString(FormatPageDate(endDay ? *endDay : *start) + endTime);
     if (isEventPage(event[6]))
         item += ",\"url\":" + JsonScriptString(event[6]);
-    const std::string description = PlainTextOf(event[7]);
+    const std::string description = MarkupAsText(event[7], false);
     if (description.find_first_not_of(" \t") != std::string::npos)
         item += ",\"description\":" + JsonScriptString(description);
     if (m_location) {

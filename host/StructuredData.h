@@ -1,6 +1,6 @@
 #pragma once
 // The events of a page as schema.org Event items in JSON-LD, for search engines: name, start and
-// end with their times, link, description as text, and a place when the author names one.
+// end with their times, link, description as text (as the page shows its formatting), and a place when the author names one.
 
 #include "authoring/EventSource.h"
 
@@ -30,8 +30,3 @@ private:
 // written as \u003c, \u003e and \u0026, so no value can close the block or open a comment in it;
 // U+2028 and U+2029 are escaped as well.
 std::string JsonScriptString(const std::string& text);
-
-// The text of a title or description whose inline formatting the page renders: the tags it
-// renders are dropped (a line break becomes a blank), other '<' stay as text, and character
-// references are read.
-std::string PlainTextOf(const std::string& formatted);

@@ -37,24 +37,6 @@ TEST(JsonScriptString, KeepsTheValueAndCannotCloseTheScriptBlock)
         EXPECT_EQ(JsonScriptString(c.text), c.json) << c.text;
 }
 
-TEST(PlainTextOf, DropsTheFormattingThePageRendersAndKeepsOtherText)
-{
-    const struct {
-        std::string formatted;
-        std::string text;
-    } cases[] = {
-        {"A <b>bold</b> <EM>move</EM>", "A bold move"},
-        {"one<br>two<br/>three", "one two three"},
-        {"<a href=\"https://x.org\">link</a>", "link"},
-        {"Tom &amp; Jerry &lt;3 &#233;t&#xE9;", "Tom & Jerry <3 \xC3\xA9t\xC3\xA9"},
-        {"a < b and c > d", "a < b and c > d"},
-        {"</script> stays", "</script> stays"},
-        {"AT&T &unknown; &", "AT&T &unknown; &"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PlainTextOf(c.formatted), c.text) << c.formatted;
-}
-
 TEST(StructuredData, WritesAnEventItemWithTheFieldsTheEventHas)
 {
     const struct {
