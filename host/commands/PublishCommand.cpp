@@ -33,6 +33,8 @@ int runPublish(const Arguments& args, std::ostream& out)
     }
     options.feed = args.Has("--feed");
     options.location = args.Value("--location");
+    if (options.location && options.location->find_first_not_of(" \t") == std::string::npos)
+        throw UsageError("--location is empty; name the place where the events are");
     if (args.Has("--upcoming"))
         options.upcomingFrom = Today();
     // Both the check and publishing read every record through before anything is printed or

@@ -106,10 +106,13 @@ test('the page names its language, title and heading, and holds the lists in its
     fontFamily: '"DejaVu Sans", sans-serif' });
   await context.close();
 
-  for (const lang of ['en"><script>', 'english language', '']) {
-    const refused = await brindleRun('publish', project, '-o', path.join(folder, 'other'), '--lang', lang);
-    assert.equal(refused.status, 2, lang);
-    assert.match(refused.stderr, /is not a language tag/);
+  for (const [option, value, says] of [['--lang', 'en"><script>', /is not a language tag/],
+    ['--lang', 'english language', /is not a language tag/], ['--lang', '', /is not a language tag/],
+    ['--title', ' ', /--title is empty/], ['--location', '', /--location is empty/]]) {
+    const refused = await brindleRun('publish', project, '-o', path.join(folder, 'other'), option, value);
+    assert.equal(refused.status, 2, `${option} ${value}`);
+    assert.match(refused.stderr, says);
+    assert.ok(!existsSync(path.join(folder, 'other')), 'a mistake on the command line writes nothing');
   }
 });
 
