@@ -5,11 +5,16 @@
 
 namespace {
 
+// The heading and the feed's link in the visitor's own interface font; each list sets its own.
 // On paper the badges keep their colours and the icons (background images, which browsers leave
 // out when printing) show; a row is never cut by a page break. The link to the feed means nothing
 // on paper.
 constexpr const char* kFrameStyle =
     "<style>\r\n"
+    "body\r\n"
+    "{\r\n"
+    "   font-family: system-ui, sans-serif;\r\n"
+    "}\r\n"
     ".brindle-feed\r\n"
     "{\r\n"
     "   margin: 0 0 1rem;\r\n"
