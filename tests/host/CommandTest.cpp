@@ -713,6 +713,31 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
     unsetenv("ODBCINI");
 }
 
+// A machine where nothing registers the Access driver (an ODBC configuration folder with no
+// files in it): check and publish each name the command that registers it.
+TEST_F(Command, WithoutTheAccessDriverCheckAndPublishSayWhatToRun)
+{
+    makeProject();
+    const fs::path odbc = folder / "no-odbc-configuration";
+    fs::create_directories(odbc);
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" FIXTURES_DIR "/events.mdb",
+                                 "m_strTable=Events"})
+                  .status,
+              0);
+    setenv("ODBCSYSINI", odbc.c_str(), 1);
+    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
+    const ProgramRun check = RunBrindleProgram({"check", project});
+    const ProgramRun publish = RunBrindleProgram({"publish", project, "-o", (folder / "out").string()});
+    unsetenv("ODBCSYSINI");
+    unsetenv("ODBCINI");
+
+    const std::string advice = "run tools/install-deps from the Docket sources, which calls odbcinst -i -d";
+    EXPECT_NE(check.out.find("Can't open lib 'Microsoft Access Driver (*.mdb)'"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("To register the driver, " + advice + "."), std::string::npos) << check.out << check.err;
+    EXPECT_EQ(publish.status, 0) << publish.err;
+    EXPECT_NE(publish.err.find("(to register the driver, " + advice + ")"), std::string::npos) << publish.err;
+}
+
 TEST_F(Command, PublishingLeavesAPageThatItDidNotWriteAloneUnlessForced)
 {
     makeProject();

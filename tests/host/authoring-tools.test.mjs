@@ -257,6 +257,10 @@ describe('serve', () => {
     });
   }
 
+  // What a serve left in its temporary folder. The program's runtime folder, which it makes there
+  // for a session without XDG_RUNTIME_DIR, belongs to the user's session and stays.
+  const leftIn = (tmp) => readdirSync(tmp).filter((name) => !name.startsWith('brindle-runtime-'));
+
   test('serves the published page with its PHP on loopback and stops cleanly on Ctrl-C', async () => {
     const folder = makeTempDir('brindle-serve-');
     const data = path.join(folder, 'data');
@@ -296,7 +300,7 @@ describe('serve', () => {
       const { status, signal } = await exited;
       assert.equal(signal, null, stderr);
       assert.equal(status, 0, stderr);
-      assert.deepEqual(readdirSync(tmp), [], 'the published folder is gone');
+      assert.deepEqual(leftIn(tmp), [], 'the published folder is gone');
       assert.equal(await accepts(address.port), false, 'nothing listens any more');
       assert.deepEqual(processesMentioning(`127.0.0.1:${address.port}`), [], 'no php -S is left');
     } finally {
@@ -315,7 +319,7 @@ describe('serve', () => {
       const result = await brindleRun(['serve', project, '--port', String(busy.port)], { TMPDIR: tmp });
       assert.equal(result.status, 1);
       assert.match(result.stderr, new RegExp(`port ${busy.port} on 127\\.0\\.0\\.1 is in use`));
-      assert.deepEqual(readdirSync(tmp), []);
+      assert.deepEqual(leftIn(tmp), []);
     } finally {
       await busy.stop();
     }
