@@ -46,7 +46,20 @@ std::string textOf(const ExtensionRecord& record, std::string_view name)
     return item(record, name).text.ToUtf8();
 }
 
-SourceSettings settingsOf(const ExtensionRecord& record, const CProject& project, const std::string& projectPath)
+PageStyle styleOf(const ExtensionRecord& record)
+{
+    PageStyle style;
+    style.text = item(record, "m_crText").number;
+    style.background = item(record, "m_crBackground").number;
+    style.stripedBackground = item(record, "m_crStripedBackground").number;
+    style.badgeText = item(record, "m_crBadgeText").number;
+    style.badgeBackground = item(record, "m_crBadgeBackground").number;
+    style.fontSize = static_cast<int>(item(record, "m_nFontSize").number);
+    style.badgeFontSize = static_cast<int>(item(record, "m_nBadgeFontSize").number);
+    return style;
+}
+
+SourceSettings settingsOfRecord(const ExtensionRecord& record, const CProject& project, const std::string& projectPath)
 {
     SourceSettings settings;
     settings.dataSource = record.DataSource();
@@ -66,6 +79,7 @@ SourceSettings settingsOf(const ExtensionRecord& record, const CProject& project
         record.ForEachEvent([&visit](const CString& event) { visit(event.view()); });
     };
     settings.siteStructure = project.m_strSiteStructure.ToUtf8();
+    settings.style = styleOf(record);
     return settings;
 }
 
@@ -115,9 +129,12 @@ std::vector<ObjectFindings> checkAll(const CProject& project, const std::string&
     const auto checkEach = [&] {
         for (const PlacedObject& placed : project.m_objects) {
             const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace);
-            SourceSettings settings = settingsOf(record, project, projectPath);
+            SourceSettings settings = SourceSettingsOf(record, project, projectPath);
             settings.besideThePage = besideThePage;
-            all.push_back({placed.id, settings.dataSource, checkEvents(record, settings)});
+            std::vector<Finding> findings = CheckStyle(*settings.style);
+            std::vector<Finding> events = checkEvents(record, settings);
+            findings.insert(findings.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+            all.push_back({placed.id, settings.dataSource, std::move(findings)});
         }
     };
     // A database driver writes its own complaints straight to the standard error; the findings
@@ -331,6 +348,11 @@ void checkExportTarget(const std::string& output, const std::string& projectPath
 
 }  // namespace
 
+SourceSettings SourceSettingsOf(const ExtensionRecord& record, const CProject& project, const std::string& projectPath)
+{
+    return settingsOfRecord(record, project, projectPath);
+}
+
 bool CheckRunsBesidePublishing(const CProject& project)
 {
     return std::all_of(project.m_objects.begin(), project.m_objects.end(), [](const PlacedObject& placed) {
@@ -469,7 +491,7 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
                  const ExportRequest& request, std::ostream& out, std::ostream& err)
 {
     const std::string zone = exportZone(request.timeZone, err);
-    const SourceSettings settings = settingsOf(record, project, projectPath);
+    const SourceSettings settings = SourceSettingsOf(record, project, projectPath);
     const bool toStandardOutput = request.output == "-";
     if (!toStandardOutput)
         checkExportTarget(request.output, projectPath, settings);

@@ -13,6 +13,7 @@
 
 #include <QImage>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -593,7 +594,8 @@ TEST_F(Command, PublishWritesACompletePageWithTheElementId)
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n", 0), 0u);
     const auto head = page.find("<head>");
     const auto headEnd = page.find("</head>");
-    const auto body = page.find("<body>\r\n<div id=\"docket1\">\r\n</div>\r\n</body>");
+    // The lists are the page's main content, under its heading.
+    const auto body = page.find("<body>\r\n<main>\r\n<h1>project</h1>\r\n<div id=\"docket1\">\r\n</div>\r\n</main>\r\n</body>");
     EXPECT_LT(head, headEnd);
     EXPECT_NE(body, std::string::npos) << page;
     EXPECT_GT(body, headEnd);
@@ -757,12 +759,15 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
         EXPECT_FALSE(fs::exists(out / "data" / "missing.csv"));
     }
 
-    // The same database and table, readable: the events and not a word.
+    // The same database and table, readable: the events, and no word but the check's about the
+    // one badge colour (#00FF00) that white text cannot be read on.
     setenv("ODBCSYSINI", odbc.c_str(), 1);
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"}).status, 0);
     const ProgramRun good = RunBrindleProgram({"publish", project, "-o", (folder / "good").string()});
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.err, "");
+    ASSERT_EQ(lines(good.err).size(), 1u) << good.err;
+    EXPECT_NE(good.err.find("row 2: the badge text #FFFFFF on the colour '#00FF00' of 'No link' has a contrast of 1.37:1"),
+              std::string::npos) << good.err;
     EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
     unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
@@ -1015,3 +1020,154 @@ TEST_F(Command, AModuleThatCannotBeLoadedIsAnError)
 }
 
 }  // namespace
+
+namespace {
+
+// The titles of the events in a published page's script block, in order.
+std::vector<std::string> pageTitles(const std::string& page)
+{
+    std::vector<std::string> titles;
+    constexpr std::string_view kKey = "      title: '";
+    for (std::size_t at = page.find(kKey); at != std::string::npos; at = page.find(kKey, at + 1)) {
+        const std::size_t start = at + kKey.size();
+        titles.push_back(page.substr(start, page.find("',\r\n", start) - start));
+    }
+    return titles;
+}
+
+// The names of the page's structured-data Event items, in order.
+std::vector<std::string> structuredNames(const std::string& page)
+{
+    std::vector<std::string> names;
+    const std::size_t block = page.find("<script type=\"application/ld+json\">");
+    if (block == std::string::npos)
+        return names;
+    const std::size_t end = page.find("</script>", block);
+    constexpr std::string_view kKey = "\"@type\":\"Event\",\"name\":\"";
+    for (std::size_t at = page.find(kKey, block); at < end; at = page.find(kKey, at + 1)) {
+        const std::size_t start = at + kKey.size();
+        names.push_back(page.substr(start, page.find('"', start) - start));
+    }
+    return names;
+}
+
+std::string todayText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+}  // namespace
+
+// --upcoming for each source read at publishing: the page's list and its structured data leave
+// out what ended before today, the author's own files stay as they are, and nothing is left behind.
+TEST_F(Command, PublishUpcomingLeavesOutTheEventsThatEndedBeforeToday)
+{
+    makeProject();
+    const fs::path temporary = folder / "tmp";
+    fs::create_directories(temporary);
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const fs::path odbc = folder / "odbc";
+    fs::create_directories(odbc);
+    writeFile(odbc / "odbcinst.ini", "[Microsoft Access Driver (*.mdb)]\nDriver=" ACCESS_DRIVER_LIBRARY "\n");
+    writeFile(odbc / "odbc.ini", "");
+    setenv("ODBCSYSINI", odbc.c_str(), 1);
+    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
+
+    const std::string today = todayText();
+    // Lines as a spreadsheet writes them: CR LF, a BOM, a blank line, a value with '|'.
+    const std::string csv = "\xEF\xBB\xBFPast;2020-01-01;1:00 PM;;2:00 PM;;;over\r\n"
+                            "Today;" + today + ";;;;;;ends today\r\n\r\n"
+                            "Ongoing;2020-01-01;;2099-01-01;;;;still on\r\n"
+                            "Pipe | inside;2099-02-03;7:00 PM;;;#003366;https://example.org;later\r\n"
+                            "Bad end;2020-01-01;;next year;;;;ended on its date\r\n";
+    writeFile(folder / "events.csv", csv);
+    const std::string mdb = FIXTURES_DIR "/upcoming.mdb";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"the internal list",
+         {"m_nDataSource=5", "m_arrEvents[3]=Old|2021-05-05||||||", "m_arrEvents[4]=Now|" + today + "||||||",
+          "m_arrEvents[5]=Later|2099-01-01|9:00 AM|2099-01-02|5:00 PM|||"},
+         {"FIRST EVENT", "SECOND EVENT", "THIRD EVENT", "Now", "Later"}},
+        {"a local CSV file", {"m_nDataSource=0", "m_strFileName=events.csv", "m_strSeparator=;"},
+         {"Today", "Ongoing", "Pipe | inside"}},
+        {"an Access table", {"m_nDataSource=3", "m_strFileName=" + mdb, "m_strTable=Events"},
+         {"Still on", "Rock; paper | scissors", "Caf\xC3\xA9 Z\xC3\xBCrich \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> set = {"set", project};
+        set.insert(set.end(), c.settings.begin(), c.settings.end());
+        ASSERT_EQ(RunBrindleProgram(set).status, 0) << c.what;
+        const fs::path all = folder / "all";
+        const fs::path upcoming = folder / "upcoming";
+        const ProgramRun whole = RunBrindleProgram({"publish", project, "-o", all.string(), "--force"});
+        ASSERT_EQ(whole.status, 0) << c.what << ": " << whole.err;
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", upcoming.string(), "--upcoming", "--force"});
+        ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err, whole.err) << c.what << ": --upcoming adds no warning";
+
+        const std::string page = ReadFileBytes(upcoming / "index.html");
+        std::vector<std::string> shown = c.shown;
+        // The module's samples are of 2023, and so ended.
+        if (std::string(c.what) == "the internal list")
+            shown.erase(shown.begin(), shown.begin() + 3);
+        EXPECT_EQ(pageTitles(page), shown) << c.what;
+        EXPECT_EQ(structuredNames(page), shown) << c.what;
+        EXPECT_GT(pageTitles(ReadFileBytes(all / "index.html")).size(), shown.size()) << c.what;
+        EXPECT_TRUE(fs::is_empty(temporary)) << c.what << ": the temporary source is removed";
+    }
+    // The asset copied beside the page is the author's file, not the events that were shown.
+    EXPECT_EQ(ReadFileBytes(folder / "upcoming" / "data" / "events.csv"), csv);
+    // The project keeps its own list.
+    EXPECT_NE(RunBrindleProgram({"show", project}).out.find("m_arrEvents[0]=FIRST EVENT"), std::string::npos);
+
+    // Values holding a line break cannot pass through a CSV file: the table is published whole.
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_strTable=Breaks"}).status, 0);
+    const ProgramRun breaks = RunBrindleProgram({"publish", project, "-o", (folder / "breaks").string(), "--upcoming"});
+    EXPECT_EQ(breaks.status, 0);
+    EXPECT_NE(breaks.err.find("brindle: warning: object 1: a value of the table 'Breaks' holds a line break, so "
+                              "--upcoming cannot leave out its past events; all are published"),
+              std::string::npos) << breaks.err;
+    EXPECT_EQ(pageTitles(ReadFileBytes(folder / "breaks" / "index.html")), (std::vector<std::string>{"Past", "Two lines"}));
+    unsetenv("TMPDIR");
+    unsetenv("ODBCSYSINI");
+    unsetenv("ODBCINI");
+}
+
+// The feed beside the page: the author's own events.ics is left alone unless forced, brindle's own
+// is replaced; a source read on the server is said not to be narrowed by --upcoming.
+TEST_F(Command, PublishFeedReplacesOnlyItsOwnCalendar)
+{
+    makeProject();
+    const fs::path out = folder / "site";
+    fs::create_directories(out);
+    writeFile(out / "events.ics", "mine");
+    const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string(), "--feed"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("events.ics: a calendar that brindle did not publish is in the way"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(out / "events.ics"), "mine");
+    EXPECT_FALSE(fs::exists(out / "index.html"));
+
+    ASSERT_EQ(RunBrindleProgram({"publish", project, "-o", out.string(), "--feed", "--force"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(out / "events.ics").rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_NE(ReadFileBytes(out / ".brindle-published").find("events.ics\n"), std::string::npos);
+    const ProgramRun again = RunBrindleProgram({"publish", project, "-o", out.string(), "--feed"});
+    EXPECT_EQ(again.status, 0) << again.err;
+
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=1", "m_strUrl=data/events.csv"}).status, 0);
+    const ProgramRun online = RunBrindleProgram({"publish", project, "-o", (folder / "online").string(), "--upcoming"});
+    EXPECT_EQ(online.status, 0) << online.err;
+    EXPECT_NE(online.err.find("brindle: warning: object 1: its events are read on the web server (CSV (online)), so "
+                              "--upcoming cannot leave out the past ones"),
+              std::string::npos) << online.err;
+}

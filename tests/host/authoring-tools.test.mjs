@@ -175,7 +175,11 @@ describe('publish, import and export', () => {
     const imported = await brindleOk(['import', project, calendar, '--replace', '--from', '2024-01-01', '--to', '2024-12-31'],
       { TZ: 'America/New_York' });
     assert.equal(imported.stdout, '7 events imported\n');
-    assert.equal((await checkPlaces(project)).places.length, 0, 'imported events are clean');
+    // Clean, but for the two colours the calendar gives (lime and turquoise) that white badge text
+  // cannot be read on.
+  const { findings } = await checkPlaces(project);
+  assert.deepEqual(findings.map((f) => `${f.number} ${f.field} ${f.value}`), ['3 color #00FF00', '6 color #40E0D0']);
+  assert.ok(findings.every((f) => f.message.includes('has a contrast of')), JSON.stringify(findings));
 
     const page = (await brindleOk(['publish', project, '-o', path.join(folder, 'public')])).stdout.trim();
     const { page: view, report } = await openPage(browser, pathToFileURL(page).href);
