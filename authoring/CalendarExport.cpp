@@ -1,6 +1,6 @@
 #include "authoring/CalendarExport.h"
 
-#include "authoring/CssColors.h"
+#include "output/CssColors.h"
 #include "authoring/DataChecker.h"
 #include "authoring/EventForms.h"
 
@@ -67,7 +67,10 @@ CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events)
         const std::string where = DescribePlace(events[i].place);
         const auto date = ParsePageDate(v[1]);
         if (!date) {
-            result.warnings.push_back(where + ": the date '" + v[1] + "' is not YYYY-MM-DD; the event is left out");
+            result.warnings.push_back(where + ": " +
+                                      (HasPageDateForm(v[1]) ? PageDateProblem(v[1])
+                                                             : "the date '" + v[1] + "' is not YYYY-MM-DD") +
+                                      "; the event is left out");
             continue;
         }
         icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);

@@ -1,6 +1,6 @@
 #include "authoring/CalendarImport.h"
 
-#include "authoring/CssColors.h"
+#include "output/CssColors.h"
 
 #include <libical/ical.h>
 

@@ -27,15 +27,17 @@ const std::vector<SourcedEvent> kEvents = {
     listEvent(1, {"Book fair", "2024-04-12", "", "2024-04-13", "", "", "", ""}),
     listEvent(2, {"No date", "someday", "", "", "", "", "", ""}),
     listEvent(3, {"Script", "2024-05-01", "", "", "", "", "javascript:alert(1)", ""}),
+    listEvent(4, {"Leap", "2023-02-29", "", "", "", "", "", ""}),
 };
 
 TEST(CalendarExport, WritesAFileThatLibicalReadsBack)
 {
     const CalendarExport calendar = ExportCalendar(kEvents);
     EXPECT_EQ(calendar.written, 3);
-    ASSERT_EQ(calendar.warnings.size(), 2u);
-    EXPECT_NE(calendar.warnings[0].find("m_arrEvents[2]"), std::string::npos) << calendar.warnings[0];
+    ASSERT_EQ(calendar.warnings.size(), 3u);
+    EXPECT_EQ(calendar.warnings[0], "m_arrEvents[2]: the date 'someday' is not YYYY-MM-DD; the event is left out");
     EXPECT_NE(calendar.warnings[1].find("javascript:alert(1)"), std::string::npos) << calendar.warnings[1];
+    EXPECT_EQ(calendar.warnings[2], "m_arrEvents[4]: 2023-02-29 is no day of the calendar; the event is left out");
 
     const std::unique_ptr<icalcomponent, ComponentDeleter> root(icalparser_parse_string(calendar.text.c_str()));
     ASSERT_TRUE(root);
