@@ -148,10 +148,10 @@ struct IntegerRule {
 constexpr LONG kNoLimit = std::numeric_limits<LONG>::max();
 
 constexpr IntegerRule kIntegerRules[] = {
-    {"m_nFontSize", 6, 160, 160, "the sheet's size lists offer 6 to 160 points"},
-    {"m_nTitleFontSize", 6, 160, 160, "the sheet's size lists offer 6 to 160 points"},
-    {"m_nMonthFontSize", 6, 160, 160, "the sheet's size lists offer 6 to 160 points"},
-    {"m_nBadgeFontSize", 6, 160, 160, "the sheet's size lists offer 6 to 160 points"},
+    {"m_nFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160"},
+    {"m_nTitleFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160"},
+    {"m_nMonthFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160"},
+    {"m_nBadgeFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160"},
     {"m_nDisplayMode", 0, 1, 1, "\"Full width:\" is 0 for false or 1 for true"},
     {"m_nBorderWidth", 0, kNoLimit, 99, "a browser drops a negative width"},
     {"m_nBorderRadius", 0, kNoLimit, 99, "a browser drops a negative radius"},

@@ -247,6 +247,9 @@ describe('publish, import and export', () => {
       assert.equal(result.status, 2, `${args.join(' ')}: ${result.stderr}`);
       assert.match(result.stderr, /^brindle: /);
     }
+    const impossible = await brindleRun(['import', project, path.join(fixtures, 'calendar.ics'), '--to=2024-02-30']);
+    assert.equal(impossible.status, 2, impossible.stderr);
+    assert.match(impossible.stderr, /^brindle: --to: 2024-02-30 is no day of the calendar$/m);
     const missing = await brindleRun(['import', project, path.join(folder, 'nothing.ics')]);
     assert.equal(missing.status, 1);
     assert.match(missing.stderr, /nothing\.ics/);
