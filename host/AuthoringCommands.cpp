@@ -6,6 +6,7 @@
 #include "authoring/EventForms.h"
 #include "authoring/EventSource.h"
 #include "authoring/SourceSettings.h"
+#include "authoring/TimeZones.h"
 #include "host/AtomicFile.h"
 #include "host/HostError.h"
 #include "host/SourceWarnings.h"
@@ -269,6 +270,50 @@ void warnAboutFile(SourceReading reading, const std::string& file, std::ostream&
         err << "brindle: warning: " << printable(file + ": " + FormatFinding(finding)) << "\n";
 }
 
+// The zone an export writes its times in: the one asked for, else the local zone. A local zone
+// that cannot be told gives floating times, as calendar programs then show the page's times as
+// they stand.
+std::string exportZone(const std::optional<std::string>& asked, std::ostream& err)
+{
+    if (asked) {
+        if (!IsKnownTimeZone(*asked))
+            throw UsageError("--tz '" + *asked + "' is no time zone known here; name one such as Europe/Berlin or UTC");
+        return *asked;
+    }
+    if (const auto local = LocalTimeZoneName())
+        return *local;
+    err << "brindle: warning: the local time zone cannot be told; times are written without a zone (name one "
+           "with --tz)\n";
+    return {};
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
+}
+
+// The rename that replaces the target would turn a device, a FIFO or a socket into a regular
+// file, and the project or the events' own file into calendar text: those are refused first.
+void checkExportTarget(const std::string& output, const std::string& projectPath, const SourceSettings& settings)
+{
+    if (output.empty())
+        throw UsageError("-o needs a file name (or - for the standard output)");
+    std::error_code error;
+    const fs::file_status status = fs::status(output, error);
+    if (fs::exists(status)) {
+        if (fs::is_directory(status))
+            throw FileError(output + ": is a folder; name the calendar file to write");
+        if (!fs::is_regular_file(status))
+            throw FileError(output + ": is no regular file; export writes a regular file, or the standard output "
+                                     "with -o -");
+    }
+    if (sameFile(output, projectPath))
+        throw FileError(output + ": is the project file itself; name another file for the calendar");
+    if (readsLocalFile(settings.dataSource) && sameFile(output, LocalFilePath(settings)))
+        throw FileError(output + ": is the file the events are read from; name another file for the calendar");
+}
+
 }  // namespace
 
 bool CheckRunsBesidePublishing(const CProject& project)
@@ -361,15 +406,27 @@ int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, std:
 }
 
 int ExportRecord(const ExtensionRecord& record, const CProject& project, const std::string& projectPath,
-                 const std::string& output, std::ostream& err)
+                 const ExportRequest& request, std::ostream& out, std::ostream& err)
 {
-    const SourceReading reading = ReadSourceEvents(settingsOf(record, project, projectPath));
+    const std::string zone = exportZone(request.timeZone, err);
+    const SourceSettings settings = settingsOf(record, project, projectPath);
+    const bool toStandardOutput = request.output == "-";
+    if (!toStandardOutput)
+        checkExportTarget(request.output, projectPath, settings);
+    const SourceReading reading = ReadSourceEvents(settings);
     if (reading.error)
         throw HostError("the events cannot be read: " + *reading.error);
-    const CalendarExport calendar = ExportCalendar(reading.events);
+    const CalendarExport calendar = ExportCalendar(reading.events, zone);
     for (const std::string& warning : calendar.warnings)
         err << "brindle: warning: " << printable(warning) << "\n";
-    WriteFileAtomically(output, calendar.text);
+    if (toStandardOutput) {
+        out << calendar.text;
+        out.flush();
+        if (!out)
+            throw FileError("the standard output: cannot be written");
+    } else {
+        WriteFileAtomically(request.output, calendar.text);
+    }
     return calendar.written;
 }
 

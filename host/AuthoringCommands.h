@@ -36,10 +36,17 @@ struct ImportRequest {
 // window that is no date, HostError for a file that cannot be read.
 int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, std::ostream& err);
 
-// Writes the events of the record (from whichever source) as an iCalendar file; returns the
-// number of events written. Throws HostError when the source cannot be read.
+struct ExportRequest {
+    std::string output;                   // a regular file, or "-" for the standard output
+    std::optional<std::string> timeZone;  // the zone the page's times are in; default the local zone
+};
+
+// Writes the events of the record (from whichever source) as an iCalendar file, or to out for
+// "-"; returns the number of events written. Throws UsageError for a zone that is not known,
+// HostError for a target that is no regular file or is the project or the file the events are
+// read from, and when the source cannot be read; nothing is written then.
 int ExportRecord(const ExtensionRecord& record, const CProject& project, const std::string& projectPath,
-                 const std::string& output, std::ostream& err);
+                 const ExportRequest& request, std::ostream& out, std::ostream& err);
 
 // The setting names with their kinds, for 'set --help'.
 std::string SettingNamesHelp();
