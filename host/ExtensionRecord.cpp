@@ -143,15 +143,16 @@ struct IntegerRule {
     LONG high;
     LONG arrows;
     const char* why;  // why the page cannot use a value outside low to high
+    bool fontSize = false;  // chosen from the size lists, which skip some sizes
 };
 
 constexpr LONG kNoLimit = std::numeric_limits<LONG>::max();
 
 constexpr IntegerRule kIntegerRules[] = {
-    {"m_nFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160"},
-    {"m_nTitleFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160"},
-    {"m_nMonthFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160"},
-    {"m_nBadgeFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160"},
+    {"m_nFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160", true},
+    {"m_nTitleFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160", true},
+    {"m_nMonthFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160", true},
+    {"m_nBadgeFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160", true},
     {"m_nDisplayMode", 0, 1, 1, "\"Full width:\" is 0 for false or 1 for true"},
     {"m_nBorderWidth", 0, kNoLimit, 99, "a browser drops a negative width"},
     {"m_nBorderRadius", 0, kNoLimit, 99, "a browser drops a negative radius"},
@@ -197,7 +198,7 @@ std::string checkInteger(const std::string& name, const std::string& text, LONG 
     if (value > rule->arrows)
         return name + "=" + text + ": beyond the sheet's arrows (" + range +
                "); the sheet keeps a number typed there, and the page uses it as written";
-    if (rule->high == 160 && !isListedFontSize(value))
+    if (rule->fontSize && !isListedFontSize(value))
         return name + "=" + text + ": the sheet's size list has no " + text +
                ", so it shows no size selected and keeps " + text + " until another is chosen";
     return {};

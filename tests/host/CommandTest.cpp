@@ -938,6 +938,15 @@ TEST_F(Command, EditSaysWhatItDoesAndNeedsADisplay)
     EXPECT_NE(run.err.find("edit needs a display"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(project), before);
     EXPECT_EQ(RunBrindleProgram({"edit"}).status, 2);
+
+    // A breakpoint that is no int is a usage error before anything opens.
+    for (const char* breakpoint : {"--breakpoint=wide", "--breakpoint=", "--breakpoint=99999999999"}) {
+        const ProgramRun refused = RunBrindleProgram({"edit", project, breakpoint});
+        EXPECT_EQ(refused.status, 2) << breakpoint << ": " << refused.err;
+        EXPECT_EQ(refused.err.rfind("brindle: ", 0), 0u) << refused.err;
+    }
+    EXPECT_NE(help.out.find("--breakpoint N"), std::string::npos) << help.out;
+    EXPECT_EQ(ReadFileBytes(project), before);
 }
 
 TEST_F(Command, InfoNamesTheModuleAndWritesItsToolbarBitmap)
