@@ -22,9 +22,11 @@ const std::vector<const Command*>& commands()
 
 std::string overview()
 {
-    std::string text = "usage: brindle [--module FILE] COMMAND [ARGS]\n\n"
+    std::string text = "usage: brindle [--module FILE] COMMAND [ARGS]\n"
+                       "       brindle --version\n\n"
                        "Keeps projects with event lists and publishes them through the Docket module\n"
-                       "(Docket.ubrx beside the program, or --module FILE).\n\ncommands:\n";
+                       "(Docket.ubrx beside the program, or in " DOCKET_MODULEDIR_FROM_BINDIR "/ from it once\n"
+                       "installed, or --module FILE).\n\ncommands:\n";
     for (const Command* command : commands())
         text += "  " + std::string(command->usage) + "\n";
     text += "\n'brindle COMMAND --help' describes one command. A long option takes its value after a\n"
@@ -66,6 +68,10 @@ int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ost
         for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
             if (args[i] == "--help") {
                 out << overview();
+                return 0;
+            }
+            if (args[i] == "--version") {
+                out << "brindle " DOCKET_VERSION "\n";
                 return 0;
             }
             if (args[i].rfind("--module=", 0) == 0) {
