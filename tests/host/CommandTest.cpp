@@ -1130,7 +1130,6 @@ std::string todayText()
     return text;
 }
 
-}  // namespace
 
 // --upcoming for each source read at publishing: the page's list and its structured data leave
 // out what ended before today, the author's own files stay as they are, and nothing is left behind.
@@ -1240,3 +1239,5 @@ TEST_F(Command, PublishFeedReplacesOnlyItsOwnCalendar)
                               "--upcoming cannot leave out the past ones"),
               std::string::npos) << online.err;
 }
+
+}  // namespace
