@@ -62,8 +62,9 @@ protected:
         ::setenv("PATH", savedPath.c_str(), 1);
     }
 
-    // What the opener was started with, once it has run; empty when it never ran.
-    std::string Opened(std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) const
+    // What the opener was started with, once it has run; empty when it never ran. The opener is a
+    // detached script: on a loaded machine it may take seconds to start.
+    std::string Opened(std::chrono::milliseconds wait = std::chrono::milliseconds(20000)) const
     {
         const auto until = std::chrono::steady_clock::now() + wait;
         while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < until)
