@@ -24,13 +24,30 @@ const std::vector<const Command*>& commands()
 
 std::string overview()
 {
-    std::string text = "usage: brindle [--module FILE] COMMAND [ARGS]\n\n"
+    std::string text = "usage: brindle [--module FILE] COMMAND [ARGS]\n"
+                       "       brindle --version\n\n"
                        "Keeps projects with event lists and publishes them through the Docket module\n"
-                       "(Docket.ubrx beside the program, or --module FILE).\n\ncommands:\n";
+                       "(Docket.ubrx beside the program, or in " DOCKET_MODULEDIR_FROM_BINDIR "/ from it once\n"
+                       "installed, or --module FILE).\n\ncommands:\n";
     for (const Command* command : commands())
         text += "  " + std::string(command->usage) + "\n";
-    text += "\n'brindle COMMAND --help' describes one command.\n";
+    text += "\n'brindle COMMAND --help' describes one command. A long option takes its value after a\n"
+            "blank or '=' (--module FILE or --module=FILE).\n";
     return text;
+}
+
+// The line that tells how a long option takes its value, with one of the command's own as the
+// example; empty for a command without one.
+std::string optionValueHelp(const Command& command)
+{
+    for (const CommandOption& option : command.options) {
+        const std::string name = option.name;
+        if (option.takesValue && name.rfind("--", 0) == 0) {
+            return "\nA long option's value follows it after a blank or '=': " + name + " VALUE or " + name +
+                   "=VALUE.\n";
+        }
+    }
+    return {};
 }
 
 const Command* findCommand(const std::string& name)
@@ -68,6 +85,10 @@ int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ost
                 out << overview();
                 return 0;
             }
+            if (args[i] == "--version") {
+                out << "brindle " DOCKET_VERSION "\n";
+                return 0;
+            }
             if (args[i].rfind("--module=", 0) == 0) {
                 CCommandSession::UseModule(args[i].substr(9));
                 continue;
@@ -89,7 +110,7 @@ int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ost
             throw UsageError("unknown command '" + args[i] + "'");
         const Arguments parsed = ParseArguments(*command, args, i + 1);
         if (parsed.help) {
-            out << "usage: " << command->usage << "\n\n" << command->help;
+            out << "usage: " << command->usage << "\n\n" << command->help << optionValueHelp(*command);
             if (command->moreHelp)
                 out << command->moreHelp();
             return 0;

@@ -6,22 +6,24 @@
 #include "host/TerminalText.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <regex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -190,6 +192,51 @@ private:
     int m_lockFd = -1;
 };
 
+// The built-in server's own lines on its stderr: each worker's start banner, each connection's
+// coming and going, and the access log. brindle prints the address itself; what PHP logs
+// besides (a warning or an error of a page's script) is passed on.
+bool isServerChatter(const std::string& line)
+{
+    static const std::regex chatter(
+        R"(^(\[\d+\] )?\[[^\]]+\] (PHP \S+ Development Server \(.*\) started|)"
+        R"([0-9.:\[\]a-fA-F]+:\d+ (Accepted|Closing|Closed without sending a request.*|\[\d{3}\]: .*)))");
+    return std::regex_match(line, chatter);
+}
+
+// Copies the server's stderr to ours without its chatter, line by line, until every worker has
+// closed it.
+void passServerLog(int from)
+{
+    std::string pending;
+    char buffer[4096];
+    const auto pass = [](const std::string& line) {
+        if (isServerChatter(line))
+            return;
+        const std::string text = line + "\n";
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+            if (n <= 0 && errno != EINTR)
+                return;
+            done += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+    };
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            pass(pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
+    }
+    if (!pending.empty())
+        pass(pending);
+    ::close(from);
+}
+
 // The program file that execvp would run for name, found before the fork: the child between fork
 // and exec does only what is safe in a copy of a process that may have other threads.
 std::string programOnPath(const std::string& name)
@@ -211,8 +258,14 @@ std::string programOnPath(const std::string& name)
 // Runs in the keeper, a copy of brindle between fork and exec that may hold only what is safe
 // there: starts php in a process group of its own and ends that group, the server's workers with
 // it, when brindle asks or is gone. Never returns.
+// What the keeper and php tell brindle through the report pipe, each message written whole.
+struct Report {
+    enum Kind : int { ServerGroup, ExecFailed } kind;
+    int value;  // the server's process group, or the error of the exec
+};
+
 [[noreturn]] void keepServer(pid_t brindle, const std::string& program, char* const* argv, char* const* envp,
-                             const fs::path& root, const sigset_t& held, int report)
+                             const fs::path& root, const sigset_t& held, int report, int log)
 {
     // brindle may be gone already by the time its death is asked to be told.
     if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != brindle)
@@ -236,18 +289,26 @@ std::string programOnPath(const std::string& name)
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // The server's log goes to brindle, which passes on what is not the server's chatter.
+        if (log >= 0)
+            ::dup2(log, STDERR_FILENO);
         // PHP opens relative paths from the page's folder, as on a web server.
         if (::chdir(root.c_str()) == 0)
             ::execve(program.c_str(), argv, envp);
-        const int error = errno;
-        [[maybe_unused]] const ssize_t written = ::write(report, &error, sizeof error);
+        const Report failed{Report::ExecFailed, errno};
+        [[maybe_unused]] const ssize_t written = ::write(report, &failed, sizeof failed);
         ::_exit(127);
     }
-    ::close(report);
+    if (log >= 0)
+        ::close(log);
     if (php < 0)
         ::_exit(127);
     // Either side may run first; the group must exist before it is signalled.
     ::setpgid(php, php);
+    // brindle ends the group itself should the keeper ever fail to.
+    const Report group{Report::ServerGroup, php};
+    [[maybe_unused]] const ssize_t written = ::write(report, &group, sizeof group);
+    ::close(report);
     for (;;) {
         int signal = 0;
         if (::sigwait(&watched, &signal) != 0)
@@ -305,31 +366,58 @@ public:
         int report[2];
         if (::pipe2(report, O_CLOEXEC) != 0)
             throw HostError(std::string("cannot start php: ") + std::strerror(errno));
+        int log[2] = {-1, -1};
+        const bool logPiped = ::pipe2(log, O_CLOEXEC) == 0;
         m_pid = ::fork();
         if (m_pid == 0) {
             ::close(report[0]);
-            keepServer(brindle, program, argv.data(), envp.data(), root, held, report[1]);
+            if (logPiped)
+                ::close(log[0]);
+            keepServer(brindle, program, argv.data(), envp.data(), root, held, report[1], log[1]);
         }
         const int forkError = errno;
         ::close(report[1]);
+        if (logPiped)
+            ::close(log[1]);
         if (m_pid < 0) {
             ::close(report[0]);
+            if (logPiped)
+                ::close(log[0]);
             throw HostError(std::string("cannot start php: ") + std::strerror(forkError));
         }
-        int error = 0;
-        ssize_t n = 0;
-        do {
-            n = ::read(report[0], &error, sizeof error);
-        } while (n < 0 && errno == EINTR);
+        if (logPiped)
+            m_logReader = std::thread(passServerLog, log[0]);
+        // Until both the keeper and php have closed the pipe: the server's group, and an exec
+        // that failed.
+        std::optional<int> execError;
+        for (;;) {
+            Report message{};
+            const ssize_t n = ::read(report[0], &message, sizeof message);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n != sizeof message)
+                break;
+            if (message.kind == Report::ServerGroup)
+                m_group = message.value;
+            else
+                execError = message.value;
+        }
         ::close(report[0]);
-        if (n == sizeof error) {
-            ::waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-            throw HostError(std::string("cannot start php: ") + std::strerror(error) + " (tools/install-deps installs php-cli)");
+        if (execError) {
+            Stop();
+            throw HostError(std::string("cannot start php: ") + std::strerror(*execError) + " (tools/install-deps installs php-cli)");
         }
     }
 
-    ~PhpServer() { Stop(); }
+    ~PhpServer()
+    {
+        Stop();
+        // The log ends when the last worker has gone; none outlives the group's end.
+        if (m_group > 0)
+            ::kill(-m_group, SIGKILL);
+        if (m_logReader.joinable())
+            m_logReader.join();
+    }
 
     // True while the server runs; false once it has ended (and been reaped).
     bool Running()
@@ -365,7 +453,9 @@ public:
     }
 
 private:
-    pid_t m_pid = -1;  // the keeper's
+    pid_t m_pid = -1;    // the keeper's
+    pid_t m_group = -1;  // the server's and its workers'
+    std::thread m_logReader;
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ public:
     CCommandSession(const CCommandSession&) = delete;
     CCommandSession& operator=(const CCommandSession&) = delete;
 
-    // The module to load instead of the one beside the program (--module).
+    // The module to load instead of the one the program finds by itself (--module).
     static void UseModule(const std::string& path);
 };
 

@@ -20,14 +20,23 @@ int runExport(const Arguments& args, std::ostream& out)
     const CProject project = OpenProject(path);
     const ExtensionRecord record =
         OnProject(path, [&] { return ExtensionRecord::Decode(FirstObject(project, path).record.Bytes()); });
-    const int written = OnProject(path, [&] { return ExportRecord(record, project, path, *output, SessionWarnings()); });
-    out << written << (written == 1 ? " event" : " events") << " written to " << *output << "\n";
+    const ExportRequest request{*output, args.Value("--tz")};
+    const int written =
+        OnProject(path, [&] { return ExportRecord(record, project, path, request, out, SessionWarnings()); });
+    // With -o - the calendar itself is on the standard output: the count goes beside it.
+    const bool toStandardOutput = *output == "-";
+    (toStandardOutput ? SessionWarnings() : out)
+        << written << (written == 1 ? " event" : " events") << " written to "
+        << (toStandardOutput ? std::string("the standard output") : *output) << "\n";
     return 0;
 }
 
 }  // namespace
 
 const Command kExportCommand = {
-    "export", "brindle export FILE -o EVENTS.ics",
-    "Writes the first event list's events, from whichever source, as an iCalendar file.\n",
-    {{"-o", true}}, runExport};
+    "export", "brindle export FILE -o EVENTS.ics [--tz ZONE]",
+    "Writes the first event list's events, from whichever source, as an iCalendar file\n"
+    "(-o - writes it to the standard output). The page's times are written in ZONE.\n"
+    "  --tz ZONE   the zone the times are in, such as Europe/Berlin or UTC (default: the\n"
+    "              computer's local zone)\n",
+    {{"-o", true}, {"--tz", true}}, runExport};

@@ -2,7 +2,7 @@
 // CSV and JSON files served by php -S and on a table of a MariaDB server of the test's own,
 // publish's warnings, import and export of iCalendar files, and the local preview server.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, readdirSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
@@ -174,7 +174,7 @@ describe('check on the online sources', () => {
     ]) {
       const result = await brindleRun(['check', project], env);
       assert.equal(result.status, 1);
-      assert.match(result.stdout, /object 1 \(MySQL \(online\)\), source: the source cannot be read: /);
+      assert.match(result.stdout, /object 1 \(MySQL table\), source: the source cannot be read: /);
       assert.match(result.stdout, reason);
       assert.doesNotMatch(result.stdout, /reader-secret/, 'the password is never shown');
     }
@@ -208,7 +208,11 @@ describe('publish, import and export', () => {
     const imported = await brindleOk(['import', project, calendar, '--replace', '--from', '2024-01-01', '--to', '2024-12-31'],
       { TZ: 'America/New_York' });
     assert.equal(imported.stdout, '7 events imported\n');
-    assert.equal((await checkPlaces(project)).places.length, 0, 'imported events are clean');
+    // Clean, but for the two colours the calendar gives (lime and turquoise) that white badge text
+  // cannot be read on.
+  const { findings } = await checkPlaces(project);
+  assert.deepEqual(findings.map((f) => `${f.number} ${f.field} ${f.value}`), ['3 color #00FF00', '6 color #40E0D0']);
+  assert.ok(findings.every((f) => f.message.includes('has a contrast of')), JSON.stringify(findings));
 
     const page = (await brindleOk(['publish', project, '-o', path.join(folder, 'public')])).stdout.trim();
     const { page: view, report } = await openPage(browser, pathToFileURL(page).href);
@@ -239,8 +243,31 @@ describe('publish, import and export', () => {
     for (const name of names) {
       assert.match(help, new RegExp(`^  ${name.replace(/[[\]]/g, '\\$&')} +(integer|colour|text|text list|text map)\\b`, 'm'), name);
     }
-    assert.match(help, /^  m_crText +colour, #RRGGBB$/m);
+    assert.match(help, /^  m_crText +colour, #RRGGBB, #RGB, a CSS name or decimal 0x00BBGGRR\n +Style page, "Text:" \(General\)$/m);
     assert.match(help, /^  m_arrEvents +text list/m);
+    // Each setting with its range and, on the line below, the sheet's control that edits it.
+    for (const [name, range, control] of [
+      ['m_nBorderWidth', '0 to 99 pixels', 'Style page, "Border width:"'],
+      ['m_nFontSize', '6 to 160 points', 'Style page, "Font size:" (General)'],
+      ['m_nBadgeFontSize', '6 to 160 points', 'Style page, "Font size:" (Day badge)'],
+      ['m_crStripedBackground', 'decimal 0x00BBGGRR', 'Style page, "Background - striped:"'],
+      ['m_nDisplayMode', '0 false, 1 true', 'General page, "Full width:"'],
+      ['m_nReserved', '', 'no control: kept in the record as it is; nothing reads it'],
+    ]) {
+      const line = help.split('\n').findIndex((l) => l.startsWith(`  ${name} `));
+      assert.ok(line >= 0, name);
+      const [first, second] = help.split('\n').slice(line, line + 2);
+      assert.ok(first.includes(range), `${name}: ${first}`);
+      assert.ok(second.trim().startsWith(control), `${name}: ${second}`);
+    }
+  });
+
+  test('the help of a command with a long option says that it takes its value after a blank or =', async () => {
+    for (const command of ['draw', 'serve', 'import', 'info', 'edit']) {
+      const help = (await brindleOk([command, '--help'])).stdout;
+      assert.match(help, /value follows it after a blank or '=': --[a-z]+ VALUE or --[a-z]+=VALUE\./, command);
+    }
+    assert.match((await brindleOk(['--help'])).stdout, /--module FILE or --module=FILE/);
   });
 
   test('mistakes on the command line are usage errors', async () => {
@@ -257,9 +284,44 @@ describe('publish, import and export', () => {
       assert.equal(result.status, 2, `${args.join(' ')}: ${result.stderr}`);
       assert.match(result.stderr, /^brindle: /);
     }
+    const impossible = await brindleRun(['import', project, path.join(fixtures, 'calendar.ics'), '--to=2024-02-30']);
+    assert.equal(impossible.status, 2, impossible.stderr);
+    assert.match(impossible.stderr, /^brindle: --to: 2024-02-30 is no day of the calendar$/m);
     const missing = await brindleRun(['import', project, path.join(folder, 'nothing.ics')]);
     assert.equal(missing.status, 1);
     assert.match(missing.stderr, /nothing\.ics/);
+  });
+
+  test('import reads the events file before it locks the project, knows a calendar by its content and adds nothing twice', async () => {
+    const folder = makeTempDir('brindle-import-');
+    const project = await newProject(folder);
+    // A pipe would wait for a writer while the project is locked; a device never ends.
+    const fifo = path.join(folder, 'events.ics');
+    assert.equal(spawnSync('mkfifo', [fifo]).status, 0);
+    for (const named of [fifo, '/dev/zero']) {
+      const refused = await brindleRun(['import', project, named]);
+      assert.equal(refused.status, 1, refused.stderr);
+      assert.equal(refused.stderr, `brindle: ${named}: is not a regular file (a pipe or a device); import reads a file\n`);
+    }
+
+    const saved = path.join(folder, 'calendar.txt');
+    copyFileSync(path.join(fixtures, 'calendar.ics'), saved);
+    const window = ['--from', '2024-01-01', '--to', '2024-12-31'];
+    assert.equal((await brindleOk(['import', project, saved, ...window])).stdout, '7 events imported\n');
+    const again = await brindleOk(['import', project, saved, ...window]);
+    assert.equal(again.stdout, '0 events imported\n');
+    assert.match(again.stderr, /7 events are in the list already; not added again/);
+
+    // libical's own complaint about this file would name its source line; brindle says what is wrong.
+    const broken = path.join(folder, 'broken.ics');
+    writeFileSync(broken, 'BEGIN:VCALENDAR\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n');
+    const refused = await brindleRun(['import', project, broken]);
+    assert.equal(refused.status, 1);
+    assert.equal(refused.stderr, `brindle: ${broken}: line 2: END:VEVENT where the VCALENDAR of line 1 ends\n`);
+
+    // The window of twelve months from the last day there is ends on that day.
+    assert.equal((await brindleRun(['import', project, saved, '--from', '9999-12-31'])).status, 0);
+    assert.match((await brindleOk(['import', '--help'])).stdout, /after the events it holds \(in a new project, the three\nsample events\)/);
   });
 });
 
@@ -349,6 +411,10 @@ describe('serve', () => {
     return readdirSync(tmp).filter((name) => /^brindle-serve-.{6}$/.test(name) && name !== othersFolder);
   }
 
+  // What a serve left in its temporary folder. The program's runtime folder, which it makes there
+  // for a session without XDG_RUNTIME_DIR, belongs to the user's session and stays.
+  const leftIn = (tmp) => readdirSync(tmp).filter((name) => !name.startsWith('brindle-runtime-'));
+
   test('serves the published page with its PHP on loopback and stops cleanly on Ctrl-C', async () => {
     const folder = makeTempDir('brindle-serve-');
     const data = path.join(folder, 'data');
@@ -376,7 +442,7 @@ describe('serve', () => {
       const { status, signal } = await within(exited, 20000, 'brindle serve did not end on SIGINT');
       assert.equal(signal, null, output.stderr);
       assert.equal(status, 0, output.stderr);
-      assert.deepEqual(readdirSync(tmp), [], 'the published folder is gone');
+      assert.deepEqual(leftIn(tmp), [], 'the published folder is gone');
       assert.equal(await listensStill(address.port), false, 'nothing listens any more');
       assert.deepEqual(await processesLeft(`127.0.0.1:${address.port}`), [], 'no php -S is left');
     } finally {
@@ -430,7 +496,7 @@ describe('serve', () => {
       const result = await brindleRun(['serve', project, '--port', String(busy.port)], { TMPDIR: tmp });
       assert.equal(result.status, 1);
       assert.match(result.stderr, new RegExp(`port ${busy.port} on 127\\.0\\.0\\.1 is in use`));
-      assert.deepEqual(readdirSync(tmp), []);
+      assert.deepEqual(leftIn(tmp), []);
     } finally {
       await busy.stop();
     }
