@@ -24,20 +24,6 @@ inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8
 
 namespace uidetail {
 
-// Notes that a window was hidden, so that a window shown again later is not taken for one that
-// stayed open.
-class HideWatch : public QObject {
-public:
-    explicit HideWatch(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            seen = true;
-        return false;
-    }
-    bool seen = false;
-};
-
 // Closes the modal windows from the innermost out until window is closed as well.
 inline void CloseModalsUpTo(const QPointer<QWidget>& window)
 {
@@ -92,7 +78,6 @@ inline void WhenModal(std::function<void(QWidget* modal)> body)
         timer->stop();
         timer->deleteLater();
         const QPointer<QWidget> guarded(modal);
-        auto* hidden = new uidetail::HideWatch(modal);
         body(modal);
         // An ASSERT returns from the body half-way with the window still open, and the loop that
         // called the body would then wait for ever: close what is open, so the test fails instead.
@@ -101,8 +86,9 @@ inline void WhenModal(std::function<void(QWidget* modal)> body)
             return;
         }
         // A body that did all it meant to and still left its window open fails too, a moment later.
-        QTimer::singleShot(5000, [guarded, hidden = QPointer<uidetail::HideWatch>(hidden)]() {
-            if (!guarded || !guarded->isVisible() || !hidden || hidden->seen)
+        // (A modal loop's window goes when the loop ends, so a later loop's is another window.)
+        QTimer::singleShot(5000, [guarded]() {
+            if (!guarded || !guarded->isVisible())
                 return;
             ADD_FAILURE() << "a modal window stayed open after the test was done with it";
             uidetail::CloseModalsUpTo(guarded);
