@@ -155,6 +155,25 @@ describe('failing sources', () => {
     }
   });
 
+  test('a file cut short on the way shows the events that arrived and logs the cut', async () => {
+    const content = toCsv(plainEvents, ';');
+    const cutting = net.createServer((socket) => {
+      socket.once('data', () => {
+        // The first event whole, then the connection ends before the announced length.
+        const head = `HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nContent-Length: ${Buffer.byteLength(content)}\r\nConnection: close\r\n\r\n`;
+        socket.end(head + content.slice(0, content.indexOf('\r\n') + 2));
+      });
+    });
+    await new Promise((resolve) => cutting.listen(0, '127.0.0.1', resolve));
+    onStopEverything(() => new Promise((resolve) => cutting.close(resolve)));
+    await writePage(path.join(docroot, 'cut-csv.php'), { ...csv('x'), m_strUrl: `http://127.0.0.1:${cutting.address().port}/events.csv` });
+    const page = await logOf(() => get('cut-csv.php'));
+    assertCompletePage(page);
+    assert.deepEqual(declaredEvents(page.body).map((event) => event.title), [plainEvents[0].title]);
+    assert.equal(page.lines.length, 1, page.lines.join('\n'));
+    assert.match(page.lines[0], /the CSV file '.*' is truncated: \d+ of \d+ bytes arrived/);
+  });
+
   test('a table without a column gives its values empty and one log line per request, not one per row', async () => {
     await mariadb.sql(`CREATE TABLE site.nocolor AS SELECT id, name, description, startdate, starttime, endtime, url FROM site.events;`);
     await writePage(path.join(docroot, 'nocolor.php'), mysql({ m_strMySqlTable: 'nocolor' }));
