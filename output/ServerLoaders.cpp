@@ -390,6 +390,10 @@ CString GenerateJsonLoader(const CBrindleExtension& s)
     php.line(u"         $value = '(?(DEFINE)(?<s>\"(?:[^\"\\\\\\\\]++|\\\\\\\\.)*+\")(?<c>(?:[^\\[\\]{}\"]++|(?&s)|(?&o)|(?&a))*+)"
              u"(?<o>\\{(?&c)\\})(?<a>\\[(?&c)\\]))[ \\t\\n\\r]*+(?<v>(?&o)|(?&a)|(?&s)|[^\\[\\]{}\",: \\t\\n\\r]++)';");
     php.line(u"         $entry = '/' . $value . '[ \\t\\n\\r]*+(?<d>[,\\]])/As';");
+    // Most entries go in runs: every whole entry in the piece read so far that a comma follows,
+    // decoded and encoded together.
+    php.line(u"         $run = '/' . substr($value, 0, strrpos($value, '[ \\t')) . '(?:[ \\t\\n\\r]*+(?:(?&o)|(?&a)|(?&s)|[^\\[\\]{}\",: \\t\\n\\r]++)[ \\t\\n\\r]*+,)++/As';");
+    php.line(u"         $singly = 0;");
     php.line(u"         $buffer = '';");
     php.line(u"         $at = 0;");
     php.line(u"         $more = function () use ($handle, &$buffer, &$at)");
@@ -432,6 +436,22 @@ CString GenerateJsonLoader(const CBrindleExtension& s)
     php.line(u"         $skipped = 0;");
     php.line(u"         while (!$ended)");
     php.line(u"         {");
+    php.line(u"            if ($at >= $singly && preg_match($run, $buffer, $m, 0, $at))");
+    php.line(u"            {");
+    php.line(u"               $batch = json_decode('[' . substr($m[0], 0, -1) . ']', FALSE, 512, JSON_INVALID_UTF8_SUBSTITUTE);");
+    php.line(u"               $text = is_array($batch) ? json_encode($batch, $flags) : FALSE;");
+    php.line(u"               if ($text !== FALSE)");
+    php.line(u"               {");
+    php.line(u"                  $at += strlen($m[0]);");
+    php.line(u"                  $out .= ($count ? ',' : '') . substr($text, 1, -1);");
+    php.line(u"                  $count += count($batch);");
+    writeFlush(php, u"                  ");
+    php.line(u"                  continue;");
+    php.line(u"               }");
+    // An entry of the run that cannot be read or written: its entries one by one, which tells
+    // which.
+    php.line(u"               $singly = $at + strlen($m[0]);");
+    php.line(u"            }");
     php.line(u"            if (!preg_match($entry, $buffer, $m, 0, $at))");
     php.line(u"            {");
     php.line(u"               if (preg_last_error() != PREG_NO_ERROR)");

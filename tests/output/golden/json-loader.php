@@ -26,6 +26,8 @@
          stream_set_timeout($handle, 5);
          $value = '(?(DEFINE)(?<s>"(?:[^"\\\\]++|\\\\.)*+")(?<c>(?:[^\[\]{}"]++|(?&s)|(?&o)|(?&a))*+)(?<o>\{(?&c)\})(?<a>\[(?&c)\]))[ \t\n\r]*+(?<v>(?&o)|(?&a)|(?&s)|[^\[\]{}",: \t\n\r]++)';
          $entry = '/' . $value . '[ \t\n\r]*+(?<d>[,\]])/As';
+         $run = '/' . substr($value, 0, strrpos($value, '[ \t')) . '(?:[ \t\n\r]*+(?:(?&o)|(?&a)|(?&s)|[^\[\]{}",: \t\n\r]++)[ \t\n\r]*+,)++/As';
+         $singly = 0;
          $buffer = '';
          $at = 0;
          $more = function () use ($handle, &$buffer, &$at)
@@ -90,6 +92,34 @@
          $skipped = 0;
          while (!$ended)
          {
+            if ($at >= $singly && preg_match($run, $buffer, $m, 0, $at))
+            {
+               $batch = json_decode('[' . substr($m[0], 0, -1) . ']', FALSE, 512, JSON_INVALID_UTF8_SUBSTITUTE);
+               $text = is_array($batch) ? json_encode($batch, $flags) : FALSE;
+               if ($text !== FALSE)
+               {
+                  $at += strlen($m[0]);
+                  $out .= ($count ? ',' : '') . substr($text, 1, -1);
+                  $count += count($batch);
+                  if (strlen($out) > 65536)
+                  {
+                     echo $out;
+                     $out = '';
+                     if (microtime(TRUE) > $deadline)
+                     {
+                        $fail('took too long to read; the list shows its first ' . $count . ' events');
+                        return;
+                     }
+                     if ($memory > 0 && memory_get_usage() > $memory)
+                     {
+                        $fail('needs more memory than memory_limit allows; the list shows its first ' . $count . ' events');
+                        return;
+                     }
+                  }
+                  continue;
+               }
+               $singly = $at + strlen($m[0]);
+            }
             if (!preg_match($entry, $buffer, $m, 0, $at))
             {
                if (preg_last_error() != PREG_NO_ERROR)
