@@ -133,10 +133,11 @@ void openFile(LineWriter& php, const CString& url)
     php.line(u"         $handle = fopen($url, 'rb', FALSE, $context);");
     php.line(u"         if ($handle === FALSE)");
     php.line(u"         {");
-    php.line(u"            $fail('could not be opened: ' . preg_replace('/^\\w+\\(\\): /', '', str_replace($url, '', $reason)));");
+    php.line(u"            $fail('could not be opened: ' . preg_replace('/^\\w+\\(.*?\\): /s', '', str_replace($url, '', $reason)));");
     php.line(u"            return;");
     php.line(u"         }");
     php.line(u"         stream_set_timeout($handle, ", kReadSeconds, u");");
+    php.line(u"         $reason = '';");
 }
 
 // After a file's last read: a wait that ran out, a failed read, or fewer bytes than the web
@@ -157,9 +158,9 @@ void checkFileEnd(LineWriter& php, const CString& indent, const char16_t* handle
     php.line(indent, u"   $fail('did not answer within ", kReadSeconds, u" s; the list shows its first ' . $count . ' events');");
     php.line(indent, u"   return;");
     php.line(indent, u"}");
-    php.line(indent, u"if (!feof(", handle, u"))");
+    php.line(indent, u"if (!feof(", handle, u") || $reason !== '')");
     php.line(indent, u"{");
-    php.line(indent, u"   $fail('could not be read to its end: ' . preg_replace('/^\\w+\\(\\): /', '', $reason));");
+    php.line(indent, u"   $fail('could not be read to its end: ' . preg_replace('/^\\w+\\(.*?\\): /s', '', str_replace($url, '', $reason)));");
     php.line(indent, u"   return;");
     php.line(indent, u"}");
     php.line(indent, u"if ($length !== NULL && ftell(", handle, u") < $length)");

@@ -109,16 +109,19 @@ describe('failing sources', () => {
   const csv = (file) => ({ m_nDataSource: 1, m_strUrl: `${web.url}/${file}`, m_strSeparator: ';' });
   const [first, second] = JSON.parse(toJson(plainEvents));
 
-  for (const { name, file, content, settings, events, logged } of [
+  for (const { name, file, content, mode, settings, events, logged } of [
     { name: 'a missing JSON file', file: 'gone.json', settings: json, events: [], logged: /the JSON file '.*\/gone\.json' could not be opened: .*404 Not Found/ },
     { name: 'a truncated JSON file', file: 'cut.json', content: JSON.stringify([first, second]).slice(0, -20), settings: json, events: [first], logged: /the JSON file '.*\/cut\.json' is truncated/ },
     { name: 'a JSON file with a byte order mark', file: 'bom.json', content: `\uFEFF${JSON.stringify([first, second])}`, settings: json, events: [first, second], logged: null },
     { name: 'a JSON object instead of an array', file: 'object.json', content: JSON.stringify(first), settings: json, events: [], logged: /the JSON file '.*\/object\.json' is not a JSON array/ },
     { name: 'a file that is not JSON', file: 'page.json', content: '<html>Not Found</html>', settings: json, events: [], logged: /is not a JSON array/ },
     { name: 'a missing CSV file', file: 'gone.csv', settings: csv, events: [], logged: /the CSV file '.*\/gone\.csv' could not be opened: .*404 Not Found/ },
+    // Paths on the server: a file PHP may not read, and a folder.
+    { name: 'an unreadable CSV file', file: 'locked.csv', content: toCsv(plainEvents), mode: 0o000, settings: (file) => ({ m_nDataSource: 1, m_strUrl: path.join(docroot, file) }), events: [], logged: /the CSV file '.*\/locked\.csv' could not be opened: Failed to open stream: Permission denied/ },
+    { name: 'a folder in place of a CSV file', file: 'folder.csv', settings: () => ({ m_nDataSource: 1, m_strUrl: docroot }), events: [], logged: /the CSV file '.*' could not be read to its end: .*Is a directory/ },
   ]) {
     test(`${name} gives a complete page${logged ? ' and one log line' : ''}`, async () => {
-      if (content !== undefined) writeFileSync(path.join(docroot, file), content);
+      if (content !== undefined) writeFileSync(path.join(docroot, file), content, { mode: mode ?? 0o644 });
       await writePage(path.join(docroot, `${file}.php`), settings(file));
       const page = await logOf(() => get(`${file}.php`));
       assertCompletePage(page);

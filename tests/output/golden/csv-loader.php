@@ -20,10 +20,11 @@
          $handle = fopen($url, 'rb', FALSE, $context);
          if ($handle === FALSE)
          {
-            $fail('could not be opened: ' . preg_replace('/^\w+\(\): /', '', str_replace($url, '', $reason)));
+            $fail('could not be opened: ' . preg_replace('/^\w+\(.*?\): /s', '', str_replace($url, '', $reason)));
             return;
          }
          stream_set_timeout($handle, 5);
+         $reason = '';
          $separator = ',';
          $quoted = preg_quote($separator, '/');
          $blank = '[' . preg_quote(str_replace($separator, '', " \t\n\x0B\x0C\r"), '/') . ']*+';
@@ -136,9 +137,9 @@
             $fail('did not answer within 5 s; the list shows its first ' . $count . ' events');
             return;
          }
-         if (!feof($handle))
+         if (!feof($handle) || $reason !== '')
          {
-            $fail('could not be read to its end: ' . preg_replace('/^\w+\(\): /', '', $reason));
+            $fail('could not be read to its end: ' . preg_replace('/^\w+\(.*?\): /s', '', str_replace($url, '', $reason)));
             return;
          }
          if ($length !== NULL && ftell($handle) < $length)

@@ -20,10 +20,11 @@
          $handle = fopen($url, 'rb', FALSE, $context);
          if ($handle === FALSE)
          {
-            $fail('could not be opened: ' . preg_replace('/^\w+\(\): /', '', str_replace($url, '', $reason)));
+            $fail('could not be opened: ' . preg_replace('/^\w+\(.*?\): /s', '', str_replace($url, '', $reason)));
             return;
          }
          stream_set_timeout($handle, 5);
+         $reason = '';
          $value = '(?(DEFINE)(?<s>"(?:[^"\\\\]++|\\\\.)*+")(?<c>(?:[^\[\]{}"]++|(?&s)|(?&o)|(?&a))*+)(?<o>\{(?&c)\})(?<a>\[(?&c)\]))[ \t\n\r]*+(?<v>(?&o)|(?&a)|(?&s)|[^\[\]{}",: \t\n\r]++)';
          $entry = '/' . $value . '[ \t\n\r]*+(?<d>[,\]])/As';
          $run = '/' . substr($value, 0, strrpos($value, '[ \t')) . '(?:[ \t\n\r]*+(?:(?&o)|(?&a)|(?&s)|[^\[\]{}",: \t\n\r]++)[ \t\n\r]*+,)++/As';
@@ -68,9 +69,9 @@
                $fail('did not answer within 5 s; the list shows its first ' . $count . ' events');
                return;
             }
-            if (!feof($handle))
+            if (!feof($handle) || $reason !== '')
             {
-               $fail('could not be read to its end: ' . preg_replace('/^\w+\(\): /', '', $reason));
+               $fail('could not be read to its end: ' . preg_replace('/^\w+\(.*?\): /s', '', str_replace($url, '', $reason)));
                return;
             }
             if ($length !== NULL && ftell($handle) < $length)
@@ -150,9 +151,9 @@
                   $fail('did not answer within 5 s; the list shows its first ' . $count . ' events');
                   return;
                }
-               if (!feof($handle))
+               if (!feof($handle) || $reason !== '')
                {
-                  $fail('could not be read to its end: ' . preg_replace('/^\w+\(\): /', '', $reason));
+                  $fail('could not be read to its end: ' . preg_replace('/^\w+\(.*?\): /s', '', str_replace($url, '', $reason)));
                   return;
                }
                if ($length !== NULL && ftell($handle) < $length)
