@@ -67,6 +67,9 @@ http {
       include /etc/nginx/fastcgi_params;
       fastcgi_param SCRIPT_FILENAME $document_root$fastcgi_script_name;
       fastcgi_pass unix:${folder}/php-fpm.sock;
+      # A page of thousands of events is megabytes: held in memory, not in temporary files.
+      fastcgi_buffer_size 64k;
+      fastcgi_buffers 64 64k;
     }
   }
 }
