@@ -370,6 +370,12 @@ CString GenerateMySqlLoader(const CBrindleExtension& s)
              u"'color' => $row['color'] ?? NULL, 'url' => $row['url'] ?? NULL), $flags);");
     writeFlush(php, u"            ");
     php.line(u"         }");
+    // A read that fails among the rows may end them without an exception on some versions.
+    php.line(u"         if (mysqli_errno($db) != 0)");
+    php.line(u"         {");
+    php.line(u"            $fail('SQL QUERY ERROR: ' . mysqli_error($db) . '; the list shows its first ' . $count . ' events');");
+    php.line(u"            return;");
+    php.line(u"         }");
     php.line(u"         mysqli_free_result($result);");
     php.line(u"      }");
     php.line(u"      catch (mysqli_sql_exception $e)");

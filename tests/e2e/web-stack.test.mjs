@@ -238,6 +238,39 @@ describe('sources larger than PHP\'s memory', () => {
     assertEvents(page.body, 1e6, 'E999999');
   });
 
+  test('a database that stops answering among the rows gives those read and one log line within the bound', async () => {
+    const before = web.phpLog().length;
+    const response = await fetch(`${web.url}/million-mysql.php`, { signal: AbortSignal.timeout(60000) });
+    const reader = response.body.getReader();
+    const chunks = [];
+    // The first events are on their way: the server stops in the middle of the rows.
+    while (!new TextDecoder().decode(chunks.at(-1) ?? new Uint8Array()).includes('{"title":')) {
+      const { value, done } = await reader.read();
+      assert.ok(!done, 'the page ended before its events');
+      chunks.push(value);
+    }
+    process.kill(mariadb.pid, 'SIGSTOP');
+    const stopped = Date.now();
+    try {
+      for (;;) {
+        const { value, done } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+      }
+    } finally {
+      process.kill(mariadb.pid, 'SIGCONT');
+    }
+    const seconds = (Date.now() - stopped) / 1000;
+    const body = Buffer.concat(chunks).toString('utf8');
+    assertCompletePage({ status: response.status, body });
+    const shown = body.split('{"title":').length - 1;
+    assert.ok(shown > 0 && shown < 1e6, `${shown} events`);
+    assert.ok(seconds < 15, `the page took ${seconds} s after the database stopped`);
+    const lines = web.phpLog().slice(before).split('\n').filter((line) => line.includes('Docket: '));
+    assert.equal(lines.length, 1, lines.join('\n'));
+    assert.match(lines[0], /the MySQL table 'million' .*: SQL QUERY ERROR: .*the list shows its first \d+ events|the MySQL table 'million' .*: SQL QUERY ERROR: /);
+  });
+
   test('a JSON file of a hundred thousand events', async () => {
     const event = (i) => JSON.stringify({
       title: `E${i}`, description: `A description of event ${i}, long enough to make the file some 20 MB: ${'x'.repeat(80)}`,

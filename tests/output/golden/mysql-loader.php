@@ -53,6 +53,11 @@
                }
             }
          }
+         if (mysqli_errno($db) != 0)
+         {
+            $fail('SQL QUERY ERROR: ' . mysqli_error($db) . '; the list shows its first ' . $count . ' events');
+            return;
+         }
          mysqli_free_result($result);
       }
       catch (mysqli_sql_exception $e)
