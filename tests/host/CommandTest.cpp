@@ -4,6 +4,7 @@
 
 #include "host/Crc32.h"
 #include "host/ExtensionRecord.h"
+#include "host/HostError.h"
 #include "host/Project.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PrivateSession.h"
@@ -12,6 +13,7 @@
 
 #include <QImage>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,6 +83,28 @@ TEST_F(Command, EveryCommandHasHelpAndBadCommandLinesAreUsageErrors)
         const ProgramRun run = RunBrindleProgram(c.args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(c.args) << run.err;
         EXPECT_EQ(run.err.rfind("brindle: ", 0), 0u) << run.err;
+    }
+}
+
+TEST_F(Command, AnOptionTakesItsValueAfterABlankOrAnEqualsSign)
+{
+    makeProject();
+    const std::string spaced = (folder / "spaced.png").string();
+    const std::string joined = (folder / "joined.png").string();
+    ASSERT_EQ(RunBrindleProgram({"draw", project, "-o", spaced, "--size", "40x20"}).status, 0);
+    const ProgramRun run = RunBrindleProgram({"draw", project, "-o", joined, "--size=40x20"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(QImage(QString::fromStdString(joined)).size(), QSize(40, 20));
+    EXPECT_EQ(ReadFileBytes(joined), ReadFileBytes(spaced));
+    EXPECT_EQ(RunBrindleProgram({"--module=" DOCKET_MODULE_FILE, "info"}).status, 0);
+
+    // A value given to an option that takes none, or an empty one where a value is read, is refused.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"new", project, "--force=yes"}, {"draw", project, "-o", joined, "--size="},
+          {"draw", project, "--colour=red"}}) {
+        const ProgramRun refused = RunBrindleProgram(args);
+        EXPECT_EQ(refused.status, 2) << ::testing::PrintToString(args) << refused.err;
+        EXPECT_EQ(refused.err.rfind("brindle: ", 0), 0u) << refused.err;
     }
 }
 
@@ -334,6 +358,50 @@ TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
     EXPECT_NE(missing.err.find("none.brx: No such file or directory"), std::string::npos) << missing.err;
 }
 
+TEST_F(Command, TheDamageMessageSaysWhetherTheFileIsAProjectAtAll)
+{
+    makeProject();
+    const std::string sound = ReadFileBytes(project);
+    const std::string magic = sound.substr(0, 8);
+    std::string flipped = sound;
+    flipped[sound.size() / 2] = static_cast<char>(flipped[sound.size() / 2] ^ 0x40);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    // Too short to hold a checksum after the signature is no project, whatever follows.
+    const Case cases[] = {
+        {"the signature alone", magic, "not a brindle project"},
+        {"the signature and three bytes", magic + "abc", "not a brindle project"},
+        {"another signature", "BRINDLE\x1B" + sound.substr(8), "not a brindle project"},
+        {"the signature and a wrong checksum", magic + "abcd", "its checksum does not match"},
+        {"one byte changed", flipped, "its checksum does not match"},
+    };
+    for (const Case& c : cases) {
+        writeFile(project, c.bytes);
+        const ProgramRun run = show();
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << ": " << run.err;
+    }
+}
+
+TEST_F(Command, CheckShowsTheControlCharactersOfAValueAsEscapes)
+{
+    makeProject();
+    // DEL, ESC, a C1 control in UTF-8 (CSI) and BEL: each could act on the terminal.
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_arrEvents[0]=T|2024-02-03||||re\x7F" "d\x1B[2J\xC2\x9B" "1m\x07||"}).status, 0);
+    const ProgramRun run = RunBrindleProgram({"check", project});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("'re\\x7Fd\\x1B[2J\\x9B" "1m\\x07'"), std::string::npos) << run.out;
+    for (std::size_t i = 0; i < run.out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(run.out[i]);
+        EXPECT_TRUE((c >= 0x20 && c != 0x7F) || c == '\n') << "byte " << int(c) << " at " << i;
+        if (c == 0xC2 && i + 1 < run.out.size())
+            EXPECT_FALSE(static_cast<unsigned char>(run.out[i + 1]) >= 0x80 && static_cast<unsigned char>(run.out[i + 1]) <= 0x9F);
+    }
+}
+
 TEST_F(Command, SavingWritesANewFileAndRenamesItOverTheOldOne)
 {
     makeProject();
@@ -445,6 +513,9 @@ TEST_F(Command, WhatIsReadStopsAtWhatAProjectOrSiteTextCanBe)
     const fs::path huge = folder / "huge.brx";
     writeFile(huge, "");
     fs::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+    const fs::path events = folder / "events.csv";
+    writeFile(events, "");
+    fs::resize_file(events, (std::uintmax_t{256} << 20) + 1);
     struct Case {
         std::vector<std::string> command;
         std::string says;
@@ -453,12 +524,24 @@ TEST_F(Command, WhatIsReadStopsAtWhatAProjectOrSiteTextCanBe)
                           Case{{"set", huge.string(), "m_nFontSize=3"}, huge.string() + ": larger than 1 GiB"},
                           Case{{"show", "/dev/zero"}, "/dev/zero: larger than 1 GiB, more than a project file can be"},
                           Case{{"site", project, huge.string()}, "larger than 256 MiB, more than a site structure text can be"},
-                          Case{{"site", project, "/dev/zero"}, "/dev/zero: larger than 256 MiB"}}) {
+                          Case{{"site", project, "/dev/zero"}, "/dev/zero: larger than 256 MiB"},
+                          Case{{"import", project, events.string()}, events.string() + ": is larger than the 256 MiB an events file may be"}}) {
         const ProgramRun run = RunBrindleProgram(c.command);
         EXPECT_EQ(run.status, 1) << c.command[0] << " " << c.command[1];
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
     }
+    EXPECT_EQ(ReadFileBytes(project), before);
+}
+
+TEST_F(Command, AProjectTooLargeToBeOpenedAgainIsNotWritten)
+{
+    makeProject();
+    const std::string before = ReadFileBytes(project);
+    const CProject loaded = CProject::Load(project);
+    EXPECT_THROW(loaded.Save(project, before.size() - 1), HostError);
+    EXPECT_EQ(ReadFileBytes(project), before);
+    loaded.Save(project, before.size());
     EXPECT_EQ(ReadFileBytes(project), before);
 }
 
@@ -511,7 +594,8 @@ TEST_F(Command, PublishWritesACompletePageWithTheElementId)
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n", 0), 0u);
     const auto head = page.find("<head>");
     const auto headEnd = page.find("</head>");
-    const auto body = page.find("<body>\r\n<div id=\"docket1\">\r\n</div>\r\n</body>");
+    // The lists are the page's main content, under its heading.
+    const auto body = page.find("<body>\r\n<main>\r\n<h1>project</h1>\r\n<div id=\"docket1\">\r\n</div>\r\n</main>\r\n</body>");
     EXPECT_LT(head, headEnd);
     EXPECT_NE(body, std::string::npos) << page;
     EXPECT_GT(body, headEnd);
@@ -675,15 +759,43 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
         EXPECT_FALSE(fs::exists(out / "data" / "missing.csv"));
     }
 
-    // The same database and table, readable: the events and not a word.
+    // The same database and table, readable: the events, and no word but the check's about the
+    // one badge colour (#00FF00) that white text cannot be read on.
     setenv("ODBCSYSINI", odbc.c_str(), 1);
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"}).status, 0);
     const ProgramRun good = RunBrindleProgram({"publish", project, "-o", (folder / "good").string()});
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.err, "");
+    ASSERT_EQ(lines(good.err).size(), 1u) << good.err;
+    EXPECT_NE(good.err.find("row 2: the badge text #FFFFFF on the colour '#00FF00' of 'No link' has a contrast of 1.37:1"),
+              std::string::npos) << good.err;
     EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
     unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
+}
+
+// A machine where nothing registers the Access driver (an ODBC configuration folder with no
+// files in it): check and publish each name the command that registers it.
+TEST_F(Command, WithoutTheAccessDriverCheckAndPublishSayWhatToRun)
+{
+    makeProject();
+    const fs::path odbc = folder / "no-odbc-configuration";
+    fs::create_directories(odbc);
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" FIXTURES_DIR "/events.mdb",
+                                 "m_strTable=Events"})
+                  .status,
+              0);
+    setenv("ODBCSYSINI", odbc.c_str(), 1);
+    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
+    const ProgramRun check = RunBrindleProgram({"check", project});
+    const ProgramRun publish = RunBrindleProgram({"publish", project, "-o", (folder / "out").string()});
+    unsetenv("ODBCSYSINI");
+    unsetenv("ODBCINI");
+
+    const std::string advice = "run tools/install-deps from the Docket sources, which calls odbcinst -i -d";
+    EXPECT_NE(check.out.find("Can't open lib 'Microsoft Access Driver (*.mdb)'"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("To register the driver, " + advice + "."), std::string::npos) << check.out << check.err;
+    EXPECT_EQ(publish.status, 0) << publish.err;
+    EXPECT_NE(publish.err.find("(to register the driver, " + advice + ")"), std::string::npos) << publish.err;
 }
 
 TEST_F(Command, PublishingLeavesAPageThatItDidNotWriteAloneUnlessForced)
@@ -754,6 +866,29 @@ TEST_F(Command, PublishPrintsTheFindingsFirstWhetherItSucceedsOrFails)
         ASSERT_EQ(lines(forced.err).size(), 1u) << forced.err;
         EXPECT_TRUE(lines(forced.err)[0].ends_with(c.finding)) << forced.err;
         EXPECT_EQ(forced.out, (out / "index.html").string() + "\n");
+    }
+}
+
+TEST_F(Command, APublicationRecordMayFillItsWholeRoomAndNoMore)
+{
+    makeProject();
+    constexpr std::size_t kRoom = std::size_t{1} << 20;
+    for (const std::size_t size : {kRoom, kRoom + 1}) {
+        const fs::path out = folder / ("site-" + std::to_string(size));
+        fs::create_directories(out);
+        writeFile(out / "index.html", "<p>published before</p>\n");
+        // An earlier record: the page, then blank lines up to the size.
+        const std::string record = "index.html\n";
+        writeFile(out / ".brindle-published", record + std::string(size - record.size(), '\n'));
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+        if (size == kRoom) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(ReadFileBytes(out / "index.html").find("<!DOCTYPE html>"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(".brindle-published: larger than"), std::string::npos) << run.err;
+            EXPECT_EQ(ReadFileBytes(out / "index.html"), "<p>published before</p>\n");
+        }
     }
 }
 
@@ -885,3 +1020,154 @@ TEST_F(Command, AModuleThatCannotBeLoadedIsAnError)
 }
 
 }  // namespace
+
+namespace {
+
+// The titles of the events in a published page's script block, in order.
+std::vector<std::string> pageTitles(const std::string& page)
+{
+    std::vector<std::string> titles;
+    constexpr std::string_view kKey = "      title: '";
+    for (std::size_t at = page.find(kKey); at != std::string::npos; at = page.find(kKey, at + 1)) {
+        const std::size_t start = at + kKey.size();
+        titles.push_back(page.substr(start, page.find("',\r\n", start) - start));
+    }
+    return titles;
+}
+
+// The names of the page's structured-data Event items, in order.
+std::vector<std::string> structuredNames(const std::string& page)
+{
+    std::vector<std::string> names;
+    const std::size_t block = page.find("<script type=\"application/ld+json\">");
+    if (block == std::string::npos)
+        return names;
+    const std::size_t end = page.find("</script>", block);
+    constexpr std::string_view kKey = "\"@type\":\"Event\",\"name\":\"";
+    for (std::size_t at = page.find(kKey, block); at < end; at = page.find(kKey, at + 1)) {
+        const std::size_t start = at + kKey.size();
+        names.push_back(page.substr(start, page.find('"', start) - start));
+    }
+    return names;
+}
+
+std::string todayText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+}  // namespace
+
+// --upcoming for each source read at publishing: the page's list and its structured data leave
+// out what ended before today, the author's own files stay as they are, and nothing is left behind.
+TEST_F(Command, PublishUpcomingLeavesOutTheEventsThatEndedBeforeToday)
+{
+    makeProject();
+    const fs::path temporary = folder / "tmp";
+    fs::create_directories(temporary);
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const fs::path odbc = folder / "odbc";
+    fs::create_directories(odbc);
+    writeFile(odbc / "odbcinst.ini", "[Microsoft Access Driver (*.mdb)]\nDriver=" ACCESS_DRIVER_LIBRARY "\n");
+    writeFile(odbc / "odbc.ini", "");
+    setenv("ODBCSYSINI", odbc.c_str(), 1);
+    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
+
+    const std::string today = todayText();
+    // Lines as a spreadsheet writes them: CR LF, a BOM, a blank line, a value with '|'.
+    const std::string csv = "\xEF\xBB\xBFPast;2020-01-01;1:00 PM;;2:00 PM;;;over\r\n"
+                            "Today;" + today + ";;;;;;ends today\r\n\r\n"
+                            "Ongoing;2020-01-01;;2099-01-01;;;;still on\r\n"
+                            "Pipe | inside;2099-02-03;7:00 PM;;;#003366;https://example.org;later\r\n"
+                            "Bad end;2020-01-01;;next year;;;;ended on its date\r\n";
+    writeFile(folder / "events.csv", csv);
+    const std::string mdb = FIXTURES_DIR "/upcoming.mdb";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"the internal list",
+         {"m_nDataSource=5", "m_arrEvents[3]=Old|2021-05-05||||||", "m_arrEvents[4]=Now|" + today + "||||||",
+          "m_arrEvents[5]=Later|2099-01-01|9:00 AM|2099-01-02|5:00 PM|||"},
+         {"FIRST EVENT", "SECOND EVENT", "THIRD EVENT", "Now", "Later"}},
+        {"a local CSV file", {"m_nDataSource=0", "m_strFileName=events.csv", "m_strSeparator=;"},
+         {"Today", "Ongoing", "Pipe | inside"}},
+        {"an Access table", {"m_nDataSource=3", "m_strFileName=" + mdb, "m_strTable=Events"},
+         {"Still on", "Rock; paper | scissors", "Caf\xC3\xA9 Z\xC3\xBCrich \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> set = {"set", project};
+        set.insert(set.end(), c.settings.begin(), c.settings.end());
+        ASSERT_EQ(RunBrindleProgram(set).status, 0) << c.what;
+        const fs::path all = folder / "all";
+        const fs::path upcoming = folder / "upcoming";
+        const ProgramRun whole = RunBrindleProgram({"publish", project, "-o", all.string(), "--force"});
+        ASSERT_EQ(whole.status, 0) << c.what << ": " << whole.err;
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", upcoming.string(), "--upcoming", "--force"});
+        ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err, whole.err) << c.what << ": --upcoming adds no warning";
+
+        const std::string page = ReadFileBytes(upcoming / "index.html");
+        std::vector<std::string> shown = c.shown;
+        // The module's samples are of 2023, and so ended.
+        if (std::string(c.what) == "the internal list")
+            shown.erase(shown.begin(), shown.begin() + 3);
+        EXPECT_EQ(pageTitles(page), shown) << c.what;
+        EXPECT_EQ(structuredNames(page), shown) << c.what;
+        EXPECT_GT(pageTitles(ReadFileBytes(all / "index.html")).size(), shown.size()) << c.what;
+        EXPECT_TRUE(fs::is_empty(temporary)) << c.what << ": the temporary source is removed";
+    }
+    // The asset copied beside the page is the author's file, not the events that were shown.
+    EXPECT_EQ(ReadFileBytes(folder / "upcoming" / "data" / "events.csv"), csv);
+    // The project keeps its own list.
+    EXPECT_NE(RunBrindleProgram({"show", project}).out.find("m_arrEvents[0]=FIRST EVENT"), std::string::npos);
+
+    // Values holding a line break cannot pass through a CSV file: the table is published whole.
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_strTable=Breaks"}).status, 0);
+    const ProgramRun breaks = RunBrindleProgram({"publish", project, "-o", (folder / "breaks").string(), "--upcoming"});
+    EXPECT_EQ(breaks.status, 0);
+    EXPECT_NE(breaks.err.find("brindle: warning: object 1: a value of the table 'Breaks' holds a line break, so "
+                              "--upcoming cannot leave out its past events; all are published"),
+              std::string::npos) << breaks.err;
+    EXPECT_EQ(pageTitles(ReadFileBytes(folder / "breaks" / "index.html")), (std::vector<std::string>{"Past", "Two lines"}));
+    unsetenv("TMPDIR");
+    unsetenv("ODBCSYSINI");
+    unsetenv("ODBCINI");
+}
+
+// The feed beside the page: the author's own events.ics is left alone unless forced, brindle's own
+// is replaced; a source read on the server is said not to be narrowed by --upcoming.
+TEST_F(Command, PublishFeedReplacesOnlyItsOwnCalendar)
+{
+    makeProject();
+    const fs::path out = folder / "site";
+    fs::create_directories(out);
+    writeFile(out / "events.ics", "mine");
+    const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string(), "--feed"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("events.ics: a calendar that brindle did not publish is in the way"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(out / "events.ics"), "mine");
+    EXPECT_FALSE(fs::exists(out / "index.html"));
+
+    ASSERT_EQ(RunBrindleProgram({"publish", project, "-o", out.string(), "--feed", "--force"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(out / "events.ics").rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_NE(ReadFileBytes(out / ".brindle-published").find("events.ics\n"), std::string::npos);
+    const ProgramRun again = RunBrindleProgram({"publish", project, "-o", out.string(), "--feed"});
+    EXPECT_EQ(again.status, 0) << again.err;
+
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=1", "m_strUrl=data/events.csv"}).status, 0);
+    const ProgramRun online = RunBrindleProgram({"publish", project, "-o", (folder / "online").string(), "--upcoming"});
+    EXPECT_EQ(online.status, 0) << online.err;
+    EXPECT_NE(online.err.find("brindle: warning: object 1: its events are read on the web server (CSV (online)), so "
+                              "--upcoming cannot leave out the past ones"),
+              std::string::npos) << online.err;
+}

@@ -106,7 +106,11 @@ value() { "$BRINDLE" show "$1" | sed -n "s/^$2=//p"; }
 # ---- Ways out that change nothing ---------------------------------------------------------------
 "$BRINDLE" new "$work/p.brd"
 cp "$work/p.brd" "$work/original.brd"
+# The file's identity and time as well as its bytes: writing the same bytes again is a change too
+# (an editor or a backup tool sees a new file).
+identity() { stat -c '%i %y' "$1"; }
 for way in cancel escape closebox; do
+  before=$(identity "$work/p.brd")
   open_sheet "$work/p.brd"
   type_into 80 154 242 12 "CHANGED"
   case "$way" in
@@ -116,6 +120,7 @@ for way in cancel escape closebox; do
   esac
   wait_closed
   cmp -s "$work/p.brd" "$work/original.brd" || fail "$way changed the project file"
+  [ "$(identity "$work/p.brd")" = "$before" ] || fail "$way wrote the project file again"
   echo "ok - $way leaves the file as it was"
 done
 
