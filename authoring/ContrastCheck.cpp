@@ -1,6 +1,6 @@
 #include "authoring/ContrastCheck.h"
 
-#include "authoring/CssColors.h"
+#include "output/CssColors.h"
 #include "output/FontSizes.h"
 #include "platform/base/CString.h"
 

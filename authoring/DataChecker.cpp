@@ -1,10 +1,10 @@
 #include "authoring/DataChecker.h"
 
 #include "authoring/ContrastCheck.h"
-#include "authoring/CssColors.h"
 #include "authoring/EventForms.h"
 #include "authoring/OnlineFetch.h"
 #include "core/SiteStructure.h"
+#include "output/CssColors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -229,7 +229,7 @@ private:
         if (v[1].empty())
             add(place, kFieldNames[1], v[1], "there is no date, so the badge cannot show a day");
         else if (!ParsePageDate(v[1]))
-            add(place, kFieldNames[1], v[1], "the browser cannot read the date '" + v[1] + "'; write it as YYYY-MM-DD");
+            add(place, kFieldNames[1], v[1], PageDateProblem(v[1]));
         checkTime(place, 2, v[2]);
         checkTime(place, 4, v[4]);
         if (v[2].empty() && !v[4].empty())

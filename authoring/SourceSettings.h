@@ -52,3 +52,5 @@ struct SourceSettings {
 
 // The list text of the General page for a data source, "CSV (local)" ... "(none)".
 const char* DataSourceName(int dataSource);
+// What a data source is, for messages: "local CSV file" ... "internal list".
+const char* DataSourceKind(int dataSource);

@@ -5,12 +5,12 @@
 
 #include "authoring/CalendarExport.h"
 #include "authoring/CalendarImport.h"
-#include "authoring/CssColors.h"
 #include "authoring/DataChecker.h"
 #include "authoring/EventForms.h"
 #include "authoring/InlineMarkup.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/LibicalRuns.h"
+#include "output/CssColors.h"
 
 #include <libical/ical.h>
 

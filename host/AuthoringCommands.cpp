@@ -3,7 +3,9 @@
 #include "authoring/CalendarExport.h"
 #include "authoring/CalendarImport.h"
 #include "authoring/DataChecker.h"
+#include "authoring/EventForms.h"
 #include "authoring/EventSource.h"
+#include "authoring/SourceSettings.h"
 #include "authoring/TimeZones.h"
 #include "host/AtomicFile.h"
 #include "host/HostError.h"
@@ -168,7 +170,7 @@ std::string printable(const std::string& text)
 
 std::string findingLine(const std::string& projectPath, const ObjectFindings& object, const Finding& finding)
 {
-    return printable(projectPath + ": object " + std::to_string(object.id) + " (" + DataSourceName(object.dataSource) +
+    return printable(projectPath + ": object " + std::to_string(object.id) + " (" + DataSourceKind(object.dataSource) +
                      "), " + FormatFinding(finding));
 }
 
@@ -225,6 +227,8 @@ std::string findingsJson(const std::vector<ObjectFindings>& all)
 CalendarDate windowDate(const std::string& option, const std::string& text)
 {
     const auto date = ParsePageDate(text);
+    if (!date && HasPageDateForm(text))
+        throw UsageError(option + ": " + PageDateProblem(text));
     if (!date)
         throw UsageError(option + " '" + text + "' is not a date of the form YYYY-MM-DD");
     return *date;
@@ -514,19 +518,26 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
 
 std::string SettingNamesHelp()
 {
-    std::string text = "\nsettings (name and kind):\n";
+    std::string text = "\nsettings (name, kind and range or form; below it the property sheet's control):\n";
     for (const RecordItem& setting : RecordItems()) {
-        const char* kind = "";
+        std::string kind;
         switch (setting.kind) {
         case ItemKind::Integer: kind = "integer"; break;
-        case ItemKind::Color: kind = "colour, #RRGGBB"; break;
+        case ItemKind::Color: kind = "colour, #RRGGBB, #RGB, a CSS name or decimal 0x00BBGGRR"; break;
         case ItemKind::Text: kind = "text"; break;
         case ItemKind::TextList: kind = "text list, NAME[i]=TEXT"; break;
         case ItemKind::TextMap: kind = "text map, NAME[KEY]=VALUE"; break;
         }
+        if (*setting.range)
+            kind += std::string(", ") + setting.range;
+        constexpr std::size_t kColumn = 24;
         std::string name = setting.name;
-        name.resize(std::max<std::size_t>(name.size() + 2, 24), ' ');
+        name.resize(std::max<std::size_t>(name.size() + 2, kColumn), ' ');
         text += "  " + name + kind + "\n";
+        text += std::string(kColumn + 2, ' ') + setting.control + "\n";
     }
+    text += "\nA number outside its range is refused; a border, radius or padding beyond the sheet's\n"
+            "arrows, or a font size between the list's sizes, is taken with a warning, as the sheet\n"
+            "keeps such a value from a project.\n";
     return text;
 }

@@ -6,6 +6,7 @@
 #include "host/ExtensionRecord.h"
 #include "host/HostError.h"
 #include "host/Project.h"
+#include "host/commands/Command.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PrivateSession.h"
 
@@ -108,6 +109,29 @@ TEST_F(Command, AnOptionTakesItsValueAfterABlankOrAnEqualsSign)
     }
 }
 
+// Every command's long options, as the command table declares them: the parsing is shared, and a
+// command that read its options by hand would show here.
+TEST(CommandOptions, EveryLongOptionOfEveryCommandTakesItsValueAfterABlankOrAnEqualsSign)
+{
+    int checked = 0;
+    for (const ::Command* command : {&kNewCommand, &kShowCommand, &kSetCommand, &kSiteCommand, &kBreakpointCommand,
+                                     &kPublishCommand, &kCheckCommand, &kImportCommand, &kExportCommand,
+                                     &kServeCommand, &kDrawCommand, &kEditCommand, &kInfoCommand}) {
+        for (const CommandOption& option : command->options) {
+            const std::string name = option.name;
+            if (!option.takesValue || name.rfind("--", 0) != 0)
+                continue;
+            const Arguments spaced = ParseArguments(*command, {command->name, "FILE", name, "a=b"}, 1);
+            const Arguments joined = ParseArguments(*command, {command->name, "FILE", name + "=a=b"}, 1);
+            EXPECT_EQ(spaced.Value(name), std::optional<std::string>("a=b")) << command->name << " " << name;
+            EXPECT_EQ(joined.Value(name), std::optional<std::string>("a=b")) << command->name << " " << name;
+            EXPECT_EQ(joined.positional, std::vector<std::string>{"FILE"}) << command->name << " " << name;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 6) << "--size, --from, --to, --port, --bitmap and --breakpoint";
+}
+
 TEST_F(Command, NewProjectShowsTheDefaultsInRecordOrder)
 {
     makeProject();
@@ -147,13 +171,13 @@ TEST_F(Command, SetChangesSettingsInEveryValueForm)
 {
     makeProject();
     const ProgramRun set = RunBrindleProgram(
-        {"set", project, "m_nFontSize=-12", "m_crText=#1A2B3C", "m_crBorder=255", "m_strUrl=https://x.test/a?b=c",
+        {"set", project, "m_nBreakpoint=-12", "m_crText=#1A2B3C", "m_crBorder=255", "m_strUrl=https://x.test/a?b=c",
          "m_strFontFamily=Séance", "m_arrEvents[1]=CHANGED|2024-05-01||||||", "m_arrEvents[3]=ADDED|2024-06-01||||||",
          "m_mapBreakpointData[768]=14", "m_strMySqlPassword=s3cret", "m_crBackground=16777215",
          "m_crBadgeText=#ffffff", "m_crStripedBackground=16777216"});
     ASSERT_EQ(set.status, 0) << set.err;
     const ProgramRun run = show();
-    for (const char* line : {"m_nFontSize=-12", "m_crText=#1A2B3C", "m_crBorder=#FF0000",
+    for (const char* line : {"m_nBreakpoint=-12", "m_crText=#1A2B3C", "m_crBorder=#FF0000",
                              "m_strUrl=https://x.test/a?b=c", "m_strFontFamily=Séance",
                              "m_arrEvents[0]=FIRST EVENT|", "m_arrEvents[1]=CHANGED|2024-05-01||||||",
                              "m_arrEvents[3]=ADDED|2024-06-01||||||", "m_mapBreakpointData[768]=14",
@@ -172,6 +196,24 @@ TEST_F(Command, SetChangesSettingsInEveryValueForm)
 
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_arrEvents="}).status, 0);
     EXPECT_EQ(show().out.find("m_arrEvents["), std::string::npos) << "the list is empty, not the samples";
+}
+
+TEST_F(Command, EveryFormOfAColourThatThePageShowsStoresTheSameColour)
+{
+    makeProject();
+    struct Case {
+        const char* value;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"#F00", "#FF0000"}, Case{"#f00", "#FF0000"}, Case{"#ff0000", "#FF0000"},
+                          Case{"red", "#FF0000"}, Case{"Red", "#FF0000"}, Case{"255", "#FF0000"},
+                          Case{"#333", "#333333"}, Case{"rebeccapurple", "#663399"}, Case{"#6C757D", "#6C757D"},
+                          Case{"8222060", "#6C757D"}}) {
+        const ProgramRun set = RunBrindleProgram({"set", project, std::string("m_crText=") + c.value});
+        ASSERT_EQ(set.status, 0) << c.value << ": " << set.err;
+        EXPECT_EQ(set.err, "") << c.value;
+        EXPECT_NE(show().out.find(std::string("\nm_crText=") + c.shown + "\n"), std::string::npos) << c.value;
+    }
 }
 
 TEST_F(Command, ALongListIsCheckedInRunsAndKeptWholeBySet)
@@ -200,8 +242,8 @@ TEST_F(Command, ALongListIsCheckedInRunsAndKeptWholeBySet)
     EXPECT_EQ(check.status, 1) << check.err;
     std::vector<std::string> expected;
     for (const int i : bad)
-        expected.push_back(project + ": object 1 ((none)), m_arrEvents[" + std::to_string(i) +
-                           "]: the browser cannot read the date '2024-13-01'; write it as YYYY-MM-DD");
+        expected.push_back(project + ": object 1 (internal list), m_arrEvents[" + std::to_string(i) +
+                           "]: 2024-13-01 is no day of the calendar");
     EXPECT_EQ(lines(check.out), expected);
 
     // A setting beside the list leaves the list as it was, and setting it back gives the same file.
@@ -244,7 +286,19 @@ TEST_F(Command, ValuesOfTheWrongFormAreUsageErrorsAndChangeNothing)
              Case{"m_nFontSize=+3", "is not a decimal integer"},
              Case{"m_crText=#12345", "is not a colour"},
              Case{"m_crText=#12345G", "is not a colour"},
-             Case{"m_crText=red", "is not a colour"},
+             Case{"m_crText=reddish", "is not a colour"},
+             Case{"m_crText=#GGG", "is not a colour"},
+             Case{"m_crText=#1234", "is not a colour"},
+             Case{"m_crText=transparent", "is not a colour"},
+             // Outside what the property sheet offers, with the range the sheet gives.
+             Case{"m_nFontSize=-5", "m_nFontSize: '-5' is out of range (6 to 160)"},
+             Case{"m_nFontSize=5", "is out of range (6 to 160)"},
+             Case{"m_nBadgeFontSize=161", "is out of range (6 to 160)"},
+             Case{"m_nBorderWidth=-1", "m_nBorderWidth: '-1' is out of range (0 to 99)"},
+             Case{"m_nPaddingY=-10", "is out of range (0 to 100)"},
+             Case{"m_nDateColumnWidth=101", "is out of range (0 to 100)"},
+             Case{"m_nDateColumnWidth=-5", "is out of range (0 to 100)"},
+             Case{"m_nDisplayMode=2", "is out of range (0 to 1)"},
              Case{"m_crText=#GGGGGG", "is not a colour"},
              Case{"m_crText=-1", "is not a colour"},
              Case{"m_crText=4294967296", "is out of range (0 to 4294967295)"},
@@ -276,8 +330,14 @@ TEST_F(Command, SetWarnsAboutAValueThePageCannotShowWellAndStoresIt)
         const char* assignment;
         bool warns;
     };
-    for (const Case& c : {Case{"m_nDateColumnWidth=150", true}, Case{"m_nDateColumnWidth=-5", true},
+    // Beyond the Style page's arrows, which the sheet keeps when typed, and a size between the
+    // size list's entries, which the sheet keeps while it shows none selected.
+    for (const Case& c : {Case{"m_nBorderWidth=250", true}, Case{"m_nBorderRadius=100", true},
+                          Case{"m_nPaddingX=101", true}, Case{"m_nFontSize=17", true}, Case{"m_nTitleFontSize=150", true},
+                          Case{"m_nBorderWidth=99", false}, Case{"m_nPaddingX=100", false}, Case{"m_nFontSize=6", false},
+                          Case{"m_nFontSize=160", false}, Case{"m_nMonthFontSize=36", false},
                           Case{"m_nDateColumnWidth=100", false}, Case{"m_nDateColumnWidth=0", false},
+                          Case{"m_nBreakpoint=-1", false},
                           Case{"m_arrEvents[0]=Eight|2024-01-01|||||x|fields", false}}) {
         const ProgramRun run = RunBrindleProgram({"set", project, c.assignment});
         EXPECT_EQ(run.status, 0) << c.assignment << ": " << run.err;
@@ -842,9 +902,9 @@ TEST_F(Command, PublishPrintsTheFindingsFirstWhetherItSucceedsOrFails)
         std::string finding;
     } cases[] = {
         {{"m_nDataSource=5", "m_arrEvents=", "m_arrEvents[0]=From the list|2024-13-01||||||"},
-         "m_arrEvents[0]: the browser cannot read the date '2024-13-01'; write it as YYYY-MM-DD"},
+         "m_arrEvents[0]: 2024-13-01 is no day of the calendar"},
         {{"m_nDataSource=0", "m_strFileName=events.csv", "m_strSeparator=;"},
-         "line 1: the browser cannot read the date '2024-13-01'; write it as YYYY-MM-DD"},
+         "line 1: 2024-13-01 is no day of the calendar"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> set = {"set", project};
@@ -991,6 +1051,15 @@ TEST_F(Command, EditSaysWhatItDoesAndNeedsADisplay)
     EXPECT_NE(run.err.find("edit needs a display"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(project), before);
     EXPECT_EQ(RunBrindleProgram({"edit"}).status, 2);
+
+    // A breakpoint that is no int is a usage error before anything opens.
+    for (const char* breakpoint : {"--breakpoint=wide", "--breakpoint=", "--breakpoint=99999999999"}) {
+        const ProgramRun refused = RunBrindleProgram({"edit", project, breakpoint});
+        EXPECT_EQ(refused.status, 2) << breakpoint << ": " << refused.err;
+        EXPECT_EQ(refused.err.rfind("brindle: ", 0), 0u) << refused.err;
+    }
+    EXPECT_NE(help.out.find("--breakpoint N"), std::string::npos) << help.out;
+    EXPECT_EQ(ReadFileBytes(project), before);
 }
 
 TEST_F(Command, InfoNamesTheModuleAndWritesItsToolbarBitmap)
@@ -1061,7 +1130,6 @@ std::string todayText()
     return text;
 }
 
-}  // namespace
 
 // --upcoming for each source read at publishing: the page's list and its structured data leave
 // out what ended before today, the author's own files stay as they are, and nothing is left behind.
@@ -1171,3 +1239,5 @@ TEST_F(Command, PublishFeedReplacesOnlyItsOwnCalendar)
                               "--upcoming cannot leave out the past ones"),
               std::string::npos) << online.err;
 }
+
+}  // namespace
