@@ -51,9 +51,25 @@ std::string uidOf(const EventValues& values, int index)
     return text;
 }
 
+// The text libical made, taken over and its buffer freed.
+std::string writtenAndFreed(char* text)
+{
+    std::string taken = text ? text : "";
+    free(text);
+    return taken;
+}
+
 }  // namespace
 
 CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events)
+{
+    std::string text;
+    CalendarExport result = ExportCalendar(events, [&text](std::string_view piece) { text.append(piece); });
+    result.text = std::move(text);
+    return result;
+}
+
+CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events, const std::function<void(std::string_view)>& write)
 {
     CalendarExport result;
     std::unique_ptr<icalcomponent, ComponentDeleter> calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
@@ -61,6 +77,11 @@ CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events)
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Docket//brindle export//EN"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+    // libical writes a calendar as its own lines, then each component's, then its END line: the
+    // calendar without events, cut before its END line, is what goes before the events.
+    const std::string frame = writtenAndFreed(icalcomponent_as_ical_string_r(calendar.get()));
+    const std::size_t endLine = frame.rfind("END:VCALENDAR");
+    write(std::string_view(frame).substr(0, endLine));
 
     for (std::size_t i = 0; i < events.size(); ++i) {
         const EventValues& v = events[i].values;
@@ -109,11 +130,10 @@ CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events)
         // RFC 7986 names a colour by its CSS name.
         if (const auto name = CssColorName(v[5]))
             icalcomponent_add_property(event, icalproperty_new_color(name->c_str()));
-        icalcomponent_add_component(calendar.get(), event);
+        const std::unique_ptr<icalcomponent, ComponentDeleter> written(event);
+        write(writtenAndFreed(icalcomponent_as_ical_string_r(event)));
         ++result.written;
     }
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    result.text = text ? text : "";
-    free(text);
+    write(std::string_view(frame).substr(endLine));
     return result;
 }

@@ -5,7 +5,9 @@
 
 #include "authoring/EventSource.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CalendarExport {
@@ -15,3 +17,7 @@ struct CalendarExport {
 };
 
 CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events);
+// The same calendar handed to write in pieces as it is made, an event at a time, so that a long
+// list is never held whole, neither as libical's components nor as text; the result's text stays
+// empty. The pieces, put together, are the text that the form above gives.
+CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events, const std::function<void(std::string_view)>& write);

@@ -362,10 +362,24 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
     const SourceReading reading = ReadSourceEvents(settingsOf(record, project, projectPath));
     if (reading.error)
         throw HostError("the events cannot be read: " + *reading.error);
-    const CalendarExport calendar = ExportCalendar(reading.events);
+    // Written as it is made, a megabyte at a time: a calendar of a million events is never held
+    // whole, and the file is not written an event at a time either.
+    constexpr std::size_t kBatch = std::size_t{1} << 20;
+    CalendarExport calendar;
+    WriteFileAtomically(output, [&](const PieceWriter& write) {
+        std::string batch;
+        batch.reserve(kBatch + kBatch / 4);
+        calendar = ExportCalendar(reading.events, [&](std::string_view piece) {
+            batch.append(piece);
+            if (batch.size() < kBatch)
+                return;
+            write(batch);
+            batch.clear();
+        });
+        write(batch);
+    });
     for (const std::string& warning : calendar.warnings)
         err << "brindle: warning: " << printable(warning) << "\n";
-    WriteFileAtomically(output, calendar.text);
     return calendar.written;
 }
 
