@@ -1,4 +1,7 @@
 # The two commands of the README. Both install what is missing first.
+# The program an author runs: optimised, without sanitizers (make, make demo, make install).
+RELEASE ?= build-release
+# make test's build: Debug with ASan and UBSan.
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOCKET_SANITIZE=ON
@@ -9,10 +12,16 @@ RELEASE_TEST ?= build-release-test
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build test release-test demo bench fuzz clean
+.PHONY: all deps release build test release-test demo install bench fuzz clean
+
+all: release
 
 deps:
 	tools/install-deps
+
+release: deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE) -j $(JOBS)
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -26,14 +35,22 @@ release-test: deps
 	cmake -S . -B $(RELEASE_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_TEST) -j $(JOBS)
 	ctest --test-dir $(RELEASE_TEST) -L '^(unit|ui)$$' --no-tests=error --output-on-failure -j $(JOBS)
+	# The README's examples as an author runs them: an optimised program, nothing on stderr.
+	ctest --test-dir $(RELEASE_TEST) -R '^host_readme_examples$$' --no-tests=error --output-on-failure
 
-demo: build
-	tools/demo $(BUILD)
+demo: release
+	tools/demo $(RELEASE)
+
+# make install PREFIX=/usr/local DESTDIR=/tmp/stage: the program, its module and library, the guide
+# and the man page, from the optimised build.
+PREFIX ?= /usr/local
+install: release
+	DESTDIR=$(DESTDIR) cmake --install $(RELEASE) --prefix $(PREFIX)
 
 bench: deps
-	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOCKET_BENCH=ON
-	cmake --build build-release -j $(JOBS)
-	tools/run-benchmarks build-release
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOCKET_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	tools/run-benchmarks build-bench
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -42,4 +59,4 @@ fuzz: deps
 	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-release $(RELEASE_TEST) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RELEASE) build-bench $(RELEASE_TEST) $(FUZZ_BUILD)

@@ -1,23 +1,25 @@
 #pragma once
 // An event list's events as an iCalendar file (RFC 5545, written with libical) that calendar
-// programs can subscribe to. Dates and times are written as the page shows them: floating local
-// times, all-day events as dates.
+// programs can subscribe to. Times are the page's times in one zone, written with its TZID and
+// VTIMEZONE; all-day events are dates. Titles and descriptions are the text the page shows.
 
 #include "authoring/EventSource.h"
 
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 struct CalendarExport {
     std::string text;
     int written = 0;
-    std::vector<std::string> warnings;  // events left out, with the reason and their place
+    // Events left out and values written otherwise than typed, with the reason and their place.
+    std::vector<std::string> warnings;
 };
 
-CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events);
-// The same calendar handed to write in pieces as it is made, an event at a time, so that a long
-// list is never held whole, neither as libical's components nor as text; the result's text stays
-// empty. The pieces, put together, are the text that the form above gives.
-CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events, const std::function<void(std::string_view)>& write);
+// timeZone names the zone the page's times are in: a zone IsKnownTimeZone accepts, written as
+// TZID with its VTIMEZONE (UTC with 'Z'); empty writes floating times.
+CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events, const std::string& timeZone);
+
+// The UID of each event: made from its eight values alone, so it stays while the event does not
+// change, whatever happens to the events around it; events with the same values are told apart
+// by their order among themselves ("...-2@docket" for the second).
+std::vector<std::string> EventUids(const std::vector<SourcedEvent>& events);

@@ -15,17 +15,28 @@ struct ImportWindow {
     CalendarDate to;    // last day, inclusive
 };
 
+struct CalendarImportOptions {
+    bool includePrivate = false;  // CLASS:PRIVATE and CLASS:CONFIDENTIAL events too
+};
+
 struct CalendarImport {
     std::vector<EventValues> events;  // in the order of their start
     std::vector<std::string> warnings;
     std::optional<std::string> error;  // the file is no calendar
 };
 
-CalendarImport ImportCalendar(const std::string& text, const ImportWindow& window);
+// The instances of a whole file are cut at this many; a page shows a few thousand rows well.
+constexpr std::size_t kMaxImportedInstances = 10000;
+
+// Of each UID the version with the highest SEQUENCE is read. Cancelled events and instances are
+// left out, and so are private ones unless options say otherwise; the warnings say how many.
+CalendarImport ImportCalendar(const std::string& text, const ImportWindow& window,
+                              const CalendarImportOptions& options = {});
 
 // An event as a record of the internal list: the eight values joined by '|'. A '|' inside a
-// value would end its field, so it becomes U+00A6 (a broken bar), and line breaks become blanks,
-// since a record is one line; warning, when not null, learns of each such change.
+// value would end its field, so it becomes U+00A6 (a broken bar); line breaks become blanks,
+// since a record is one line, and other control characters but the tab are dropped (a NUL would
+// end the record). warning, when not null, learns of each such change.
 std::string ToListRecord(const EventValues& values, std::string* warning = nullptr);
 
 // Today and the same day twelve months on, in the local time zone.

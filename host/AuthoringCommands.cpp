@@ -4,12 +4,19 @@
 #include "authoring/CalendarImport.h"
 #include "authoring/DataChecker.h"
 #include "authoring/EventSource.h"
+#include "authoring/TimeZones.h"
 #include "host/AtomicFile.h"
 #include "host/HostError.h"
 #include "host/SourceWarnings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <set>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -211,15 +218,27 @@ ImportWindow windowOf(const ImportRequest& request)
     }
     if (request.to)
         window.to = windowDate("--to", *request.to);
-    if (FormatPageDate(window.to) < FormatPageDate(window.from))
+    // The page's dates end with the year 9999.
+    if (window.to.year > 9999)
+        window.to = {9999, 12, 31};
+    const auto day = [](const CalendarDate& date) { return date.year * 10000 + date.month * 100 + date.day; };
+    if (day(window.to) < day(window.from))
         throw UsageError("--to " + FormatPageDate(window.to) + " lies before --from " + FormatPageDate(window.from));
     return window;
 }
 
 enum class FileKind { Calendar, Csv, Json };
 
+// What the bytes hold decides where they say it plainly: a calendar saved as .txt is a calendar.
 FileKind kindOf(const std::string& file, const std::string& bytes)
 {
+    const std::size_t start = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (start != std::string::npos && bytes.size() - start >= 15) {
+        std::string head = bytes.substr(start, 15);
+        std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (head == "BEGIN:VCALENDAR")
+            return FileKind::Calendar;
+    }
     std::string extension = fs::path(file).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
     if (extension == ".ics" || extension == ".ical" || extension == ".ifb")
@@ -228,9 +247,6 @@ FileKind kindOf(const std::string& file, const std::string& bytes)
         return FileKind::Csv;
     if (extension == ".json")
         return FileKind::Json;
-    const std::size_t start = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    if (start != std::string::npos && bytes.compare(start, 15, "BEGIN:VCALENDAR") == 0)
-        return FileKind::Calendar;
     if (start != std::string::npos && bytes[start] == '[')
         return FileKind::Json;
     throw UsageError(file + ": cannot tell whether it is an iCalendar (.ics), CSV (.csv) or JSON (.json) file");
@@ -263,6 +279,50 @@ void warnAboutFile(SourceReading reading, const std::string& file, std::ostream&
     }
     for (const Finding& finding : CheckReading(reading, SourceSettings{}))
         err << "brindle: warning: " << printable(file + ": " + FormatFinding(finding)) << "\n";
+}
+
+// The zone an export writes its times in: the one asked for, else the local zone. A local zone
+// that cannot be told gives floating times, as calendar programs then show the page's times as
+// they stand.
+std::string exportZone(const std::optional<std::string>& asked, std::ostream& err)
+{
+    if (asked) {
+        if (!IsKnownTimeZone(*asked))
+            throw UsageError("--tz '" + *asked + "' is no time zone known here; name one such as Europe/Berlin or UTC");
+        return *asked;
+    }
+    if (const auto local = LocalTimeZoneName())
+        return *local;
+    err << "brindle: warning: the local time zone cannot be told; times are written without a zone (name one "
+           "with --tz)\n";
+    return {};
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
+}
+
+// The rename that replaces the target would turn a device, a FIFO or a socket into a regular
+// file, and the project or the events' own file into calendar text: those are refused first.
+void checkExportTarget(const std::string& output, const std::string& projectPath, const SourceSettings& settings)
+{
+    if (output.empty())
+        throw UsageError("-o needs a file name (or - for the standard output)");
+    std::error_code error;
+    const fs::file_status status = fs::status(output, error);
+    if (fs::exists(status)) {
+        if (fs::is_directory(status))
+            throw FileError(output + ": is a folder; name the calendar file to write");
+        if (!fs::is_regular_file(status))
+            throw FileError(output + ": is no regular file; export writes a regular file, or the standard output "
+                                     "with -o -");
+    }
+    if (sameFile(output, projectPath))
+        throw FileError(output + ": is the project file itself; name another file for the calendar");
+    if (readsLocalFile(settings.dataSource) && sameFile(output, LocalFilePath(settings)))
+        throw FileError(output + ": is the file the events are read from; name another file for the calendar");
 }
 
 }  // namespace
@@ -305,14 +365,44 @@ void WarnAboutProject(const CProject& project, const std::string& projectPath, s
     }
 }
 
-int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, std::ostream& err)
+ImportSource ReadImportSource(const ImportRequest& request)
 {
-    const ImportWindow window = windowOf(request);
-    const std::string bytes = ReadWholeFile(request.file);
+    ImportSource source{windowOf(request), {}};
+    // Opened without waiting: a named pipe would wait here for a writer.
+    const int fd = open(request.file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw HostError(request.file + ": " + std::strerror(errno));
+    try {
+        struct stat info {};
+        if (fstat(fd, &info) != 0)
+            throw HostError(request.file + ": " + std::strerror(errno));
+        if (S_ISDIR(info.st_mode))
+            throw HostError(request.file + ": is a folder, not a file");
+        if (!S_ISREG(info.st_mode))
+            throw HostError(request.file + ": is not a regular file (a pipe or a device); import reads a file");
+        if (static_cast<std::uintmax_t>(info.st_size) > kMaxEventsFileSize)
+            throw HostError(request.file + ": is larger than the " + std::to_string(kMaxEventsFileSize >> 20) +
+                            " MiB an events file may be");
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        source.bytes = std::string(ReadDescriptor(fd, request.file, kMaxEventsFileSize, "an events file").View());
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    close(fd);
+    return source;
+}
+
+int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, const ImportSource& source,
+                     std::ostream& err)
+{
+    const std::string& bytes = source.bytes;
     std::vector<EventValues> events;
     switch (kindOf(request.file, bytes)) {
     case FileKind::Calendar: {
-        CalendarImport calendar = ImportCalendar(bytes, window);
+        CalendarImport calendar;
+        // libical writes its own complaints to the standard error; what they mean, the import says.
+        CollectSourceMessages([&] { calendar = ImportCalendar(bytes, source.window, {request.includePrivate}); });
         if (calendar.error)
             throw HostError(request.file + ": " + *calendar.error);
         for (const std::string& warning : calendar.warnings)
@@ -344,42 +434,55 @@ int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, std:
     std::vector<CString>& list = item(record, "m_arrEvents").list;
     if (request.replace)
         list.clear();
+    // Importing the same file again adds nothing twice.
+    std::set<std::u16string> present;
+    for (const CString& event : list)
+        present.insert(std::u16string(event.view()));
+    int added = 0;
+    int skipped = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
         std::string warning;
-        list.push_back(CString::FromUtf8(ToListRecord(events[i], &warning)));
+        CString event = CString::FromUtf8(ToListRecord(events[i], &warning));
+        if (present.count(std::u16string(event.view()))) {
+            ++skipped;
+            continue;
+        }
+        list.push_back(std::move(event));
+        ++added;
         if (!warning.empty())
             err << "brindle: warning: " << printable(request.file + ": event " + std::to_string(i + 1) + " '" + events[i][0] + "': " + warning) << "\n";
     }
-    if (record.DataSource() != kInternalList && !events.empty())
+    if (skipped)
+        err << "brindle: warning: " << printable(request.file) << ": " << skipped
+            << (skipped == 1 ? " event is" : " events are") << " in the list already; not added again\n";
+    if (record.DataSource() != kInternalList && added)
         err << "brindle: warning: the page shows the internal list only with m_nDataSource=5 (it is "
             << record.DataSource() << ")\n";
-    return static_cast<int>(events.size());
+    return added;
 }
 
 int ExportRecord(const ExtensionRecord& record, const CProject& project, const std::string& projectPath,
-                 const std::string& output, std::ostream& err)
+                 const ExportRequest& request, std::ostream& out, std::ostream& err)
 {
-    const SourceReading reading = ReadSourceEvents(settingsOf(record, project, projectPath));
+    const std::string zone = exportZone(request.timeZone, err);
+    const SourceSettings settings = settingsOf(record, project, projectPath);
+    const bool toStandardOutput = request.output == "-";
+    if (!toStandardOutput)
+        checkExportTarget(request.output, projectPath, settings);
+    const SourceReading reading = ReadSourceEvents(settings);
     if (reading.error)
         throw HostError("the events cannot be read: " + *reading.error);
-    // Written as it is made, a megabyte at a time: a calendar of a million events is never held
-    // whole, and the file is not written an event at a time either.
-    constexpr std::size_t kBatch = std::size_t{1} << 20;
-    CalendarExport calendar;
-    WriteFileAtomically(output, [&](const PieceWriter& write) {
-        std::string batch;
-        batch.reserve(kBatch + kBatch / 4);
-        calendar = ExportCalendar(reading.events, [&](std::string_view piece) {
-            batch.append(piece);
-            if (batch.size() < kBatch)
-                return;
-            write(batch);
-            batch.clear();
-        });
-        write(batch);
-    });
+    const CalendarExport calendar = ExportCalendar(reading.events, zone);
     for (const std::string& warning : calendar.warnings)
         err << "brindle: warning: " << printable(warning) << "\n";
+    if (toStandardOutput) {
+        out << calendar.text;
+        out.flush();
+        if (!out)
+            throw FileError("the standard output: cannot be written");
+    } else {
+        WriteFileAtomically(request.output, calendar.text);
+    }
     return calendar.written;
 }
 

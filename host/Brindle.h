@@ -1,6 +1,6 @@
 #pragma once
-// The brindle program's commands: new, show, set, site, breakpoint, publish, check, import, export,
-// serve, draw, edit and info.
+// The brindle program: the table of its commands (each in host/commands/) and the dispatch of a
+// command line to one of them.
 
 #include <iosfwd>
 #include <string>

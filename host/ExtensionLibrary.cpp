@@ -58,10 +58,18 @@ CExtensionLibrary::~CExtensionLibrary()
 std::string CExtensionLibrary::DefaultPath()
 {
     std::error_code error;
+    // The kernel's link names the program's file itself, whatever symlink on the PATH started it.
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return "Docket.ubrx";
-    return (self.parent_path() / "Docket.ubrx").string();
+    // In the build every binary shares one folder; installed, the module has a folder of its own
+    // at a fixed place relative to the program's.
+    const std::filesystem::path beside = self.parent_path() / "Docket.ubrx";
+    const std::filesystem::path installed =
+        (self.parent_path() / DOCKET_MODULEDIR_FROM_BINDIR / "Docket.ubrx").lexically_normal();
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
+        return installed.string();
+    return beside.string();
 }
 
 CExtensionLibrary::ObjectPtr CExtensionLibrary::CreateObject() const

@@ -22,7 +22,7 @@ public:
     CExtensionLibrary& operator=(const CExtensionLibrary&) = delete;
     ~CExtensionLibrary();
 
-    // The module file beside the running program.
+    // The module file beside the running program, or else where an installation puts it.
     static std::string DefaultPath();
 
     // Throws HostError when the module cannot create one.

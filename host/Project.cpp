@@ -153,9 +153,16 @@ CProject CProject::Load(const std::string& path, std::string_view bytes, std::sh
     }
 }
 
-void CProject::Save(const std::string& path) const
+void CProject::Save(const std::string& path, std::size_t limit) const
 {
     // A project may hold a database password, so a new one is private to its owner.
     std::vector<std::vector<BYTE>> frames;
-    WriteFileAtomically(path, Pieces(frames), 0600);
+    const std::vector<std::string_view> pieces = Pieces(frames);
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    if (size > limit)
+        throw HostError(path + ": the project would be " + std::to_string(size >> 20) + " MiB, more than the " +
+                        std::to_string(limit >> 20) + " MiB a project may be to be opened again; nothing is written");
+    WriteFileAtomically(path, pieces, 0600);
 }

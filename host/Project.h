@@ -28,8 +28,9 @@ public:
     // The project in bytes read from path; throws HostError naming the file when it is damaged.
     // The records lie in those bytes, which owner keeps alive.
     static CProject Load(const std::string& path, std::string_view bytes, std::shared_ptr<const void> owner);
-    // Writes a new file and renames it over path, so a failure leaves the old file as it was.
-    void Save(const std::string& path) const;
+    // Writes a new file and renames it over path, so a failure leaves the old file as it was. A
+    // project longer than limit is refused before anything is written: it could not be opened again.
+    void Save(const std::string& path, std::size_t limit = kMaxFileSize) const;
 
     std::vector<BYTE> Encode() const;
     // Throws HostError ("the project file is damaged: ...") without naming a file. Without an owner

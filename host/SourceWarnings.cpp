@@ -2,7 +2,9 @@
 
 #include "platform/base/CString.h"
 #include "platform/system/MessageBox.h"
+#include "sources/AccessDatabase.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -103,12 +105,14 @@ std::optional<std::string> CheckLocalSource(const LocalSource& source)
 std::string DescribeSourceMessage(const LocalSource& source, const std::string& message)
 {
     const std::string what = kindOf(source);
-    // unixODBC's words for a driver name that no odbcinst.ini registers or whose library is missing.
-    if (contains(message, "Can't open lib") || contains(message, "Data source name not found") ||
-        contains(message, "no default driver"))
+    if (std::string advice = AccessDriverAdvice(CString::FromUtf8(message)).ToUtf8(); !advice.empty()) {
+        // The sentence as a parenthesis of this line: lower case first, no full stop.
+        advice.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(advice.front())));
+        if (advice.back() == '.')
+            advice.pop_back();
         return object(source) + "the ODBC driver \"" + kAccessDriver + "\" is not installed or not registered, so " +
-               what + " " + source.file + " cannot be read" + kNoEvents +
-               " (install odbc-mdbtools and register its driver under that name in odbcinst.ini)";
+               what + " " + source.file + " cannot be read" + kNoEvents + " (" + advice + ")";
+    }
     if (contains(message, "Unrecognized database format") || contains(message, "Could not find file"))
         return object(source) + what + " " + source.file + " is not a database the driver can open (" + message + ")" +
                kNoEvents + " (set m_strFileName to an Access .mdb file)";

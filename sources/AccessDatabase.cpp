@@ -39,7 +39,8 @@ BOOL openDatabase(CDatabase& database, LPCWSTR fileName)
 
 void showDatabaseError(const CDBException& error)
 {
-    AfxMessageBox(error.m_strError, MB_ICONEXCLAMATION);
+    const CString advice = AccessDriverAdvice(error.m_strError);
+    AfxMessageBox(advice.IsEmpty() ? error.m_strError : error.m_strError + u"\n\n" + advice, MB_ICONEXCLAMATION);
 }
 
 // Column 0, the table's key, is left out.
@@ -168,6 +169,16 @@ void CopySelectedTable(const CTableList& list, CString& table)
     const int selected = list.GetCurSel();
     if (selected != CTableList::kNone)
         table = list.GetText(selected);
+}
+
+CString AccessDriverAdvice(const CString& driverManagerError)
+{
+    // unixODBC's words for a driver name that no odbcinst.ini registers, or whose library is gone.
+    for (const char16_t* missing : {u"Can't open lib", u"Data source name not found", u"no default driver"}) {
+        if (driverManagerError.Find(missing) >= 0)
+            return u"To register the driver, run tools/install-deps from the Docket sources, which calls odbcinst -i -d.";
+    }
+    return CString();
 }
 
 bool FileExists(LPCWSTR path)

@@ -29,6 +29,11 @@ void ListAccessTables(LPCWSTR fileName, CString& table, CTableList& list);
 // selected table stays.
 void CopySelectedTable(const CTableList& list, CString& table);
 
+// The sentence that tells the author how to register the Access driver, when the driver
+// manager's error says that no driver of the module's name is registered or its library is
+// missing; empty for every other error. Database errors shown to the author end with it.
+CString AccessDriverAdvice(const CString& driverManagerError);
+
 // True when the path names an existing file that is not a directory.
 bool FileExists(LPCWSTR path);
 

@@ -4,6 +4,7 @@
 
 #include "host/Crc32.h"
 #include "host/ExtensionRecord.h"
+#include "host/HostError.h"
 #include "host/Project.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PrivateSession.h"
@@ -81,6 +82,28 @@ TEST_F(Command, EveryCommandHasHelpAndBadCommandLinesAreUsageErrors)
         const ProgramRun run = RunBrindleProgram(c.args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(c.args) << run.err;
         EXPECT_EQ(run.err.rfind("brindle: ", 0), 0u) << run.err;
+    }
+}
+
+TEST_F(Command, AnOptionTakesItsValueAfterABlankOrAnEqualsSign)
+{
+    makeProject();
+    const std::string spaced = (folder / "spaced.png").string();
+    const std::string joined = (folder / "joined.png").string();
+    ASSERT_EQ(RunBrindleProgram({"draw", project, "-o", spaced, "--size", "40x20"}).status, 0);
+    const ProgramRun run = RunBrindleProgram({"draw", project, "-o", joined, "--size=40x20"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(QImage(QString::fromStdString(joined)).size(), QSize(40, 20));
+    EXPECT_EQ(ReadFileBytes(joined), ReadFileBytes(spaced));
+    EXPECT_EQ(RunBrindleProgram({"--module=" DOCKET_MODULE_FILE, "info"}).status, 0);
+
+    // A value given to an option that takes none, or an empty one where a value is read, is refused.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"new", project, "--force=yes"}, {"draw", project, "-o", joined, "--size="},
+          {"draw", project, "--colour=red"}}) {
+        const ProgramRun refused = RunBrindleProgram(args);
+        EXPECT_EQ(refused.status, 2) << ::testing::PrintToString(args) << refused.err;
+        EXPECT_EQ(refused.err.rfind("brindle: ", 0), 0u) << refused.err;
     }
 }
 
@@ -445,6 +468,9 @@ TEST_F(Command, WhatIsReadStopsAtWhatAProjectOrSiteTextCanBe)
     const fs::path huge = folder / "huge.brx";
     writeFile(huge, "");
     fs::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+    const fs::path events = folder / "events.csv";
+    writeFile(events, "");
+    fs::resize_file(events, (std::uintmax_t{256} << 20) + 1);
     struct Case {
         std::vector<std::string> command;
         std::string says;
@@ -453,12 +479,24 @@ TEST_F(Command, WhatIsReadStopsAtWhatAProjectOrSiteTextCanBe)
                           Case{{"set", huge.string(), "m_nFontSize=3"}, huge.string() + ": larger than 1 GiB"},
                           Case{{"show", "/dev/zero"}, "/dev/zero: larger than 1 GiB, more than a project file can be"},
                           Case{{"site", project, huge.string()}, "larger than 256 MiB, more than a site structure text can be"},
-                          Case{{"site", project, "/dev/zero"}, "/dev/zero: larger than 256 MiB"}}) {
+                          Case{{"site", project, "/dev/zero"}, "/dev/zero: larger than 256 MiB"},
+                          Case{{"import", project, events.string()}, events.string() + ": is larger than the 256 MiB an events file may be"}}) {
         const ProgramRun run = RunBrindleProgram(c.command);
         EXPECT_EQ(run.status, 1) << c.command[0] << " " << c.command[1];
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
     }
+    EXPECT_EQ(ReadFileBytes(project), before);
+}
+
+TEST_F(Command, AProjectTooLargeToBeOpenedAgainIsNotWritten)
+{
+    makeProject();
+    const std::string before = ReadFileBytes(project);
+    const CProject loaded = CProject::Load(project);
+    EXPECT_THROW(loaded.Save(project, before.size() - 1), HostError);
+    EXPECT_EQ(ReadFileBytes(project), before);
+    loaded.Save(project, before.size());
     EXPECT_EQ(ReadFileBytes(project), before);
 }
 
@@ -684,6 +722,31 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
     EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
     unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
+}
+
+// A machine where nothing registers the Access driver (an ODBC configuration folder with no
+// files in it): check and publish each name the command that registers it.
+TEST_F(Command, WithoutTheAccessDriverCheckAndPublishSayWhatToRun)
+{
+    makeProject();
+    const fs::path odbc = folder / "no-odbc-configuration";
+    fs::create_directories(odbc);
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" FIXTURES_DIR "/events.mdb",
+                                 "m_strTable=Events"})
+                  .status,
+              0);
+    setenv("ODBCSYSINI", odbc.c_str(), 1);
+    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
+    const ProgramRun check = RunBrindleProgram({"check", project});
+    const ProgramRun publish = RunBrindleProgram({"publish", project, "-o", (folder / "out").string()});
+    unsetenv("ODBCSYSINI");
+    unsetenv("ODBCINI");
+
+    const std::string advice = "run tools/install-deps from the Docket sources, which calls odbcinst -i -d";
+    EXPECT_NE(check.out.find("Can't open lib 'Microsoft Access Driver (*.mdb)'"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("To register the driver, " + advice + "."), std::string::npos) << check.out << check.err;
+    EXPECT_EQ(publish.status, 0) << publish.err;
+    EXPECT_NE(publish.err.find("(to register the driver, " + advice + ")"), std::string::npos) << publish.err;
 }
 
 TEST_F(Command, PublishingLeavesAPageThatItDidNotWriteAloneUnlessForced)

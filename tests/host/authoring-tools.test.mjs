@@ -2,7 +2,7 @@
 // CSV and JSON files served by php -S and on a table of a MariaDB server of the test's own,
 // publish's warnings, import and export of iCalendar files, and the local preview server.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, readdirSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
@@ -228,6 +228,38 @@ describe('publish, import and export', () => {
     assert.equal(missing.status, 1);
     assert.match(missing.stderr, /nothing\.ics/);
   });
+
+  test('import reads the events file before it locks the project, knows a calendar by its content and adds nothing twice', async () => {
+    const folder = makeTempDir('brindle-import-');
+    const project = await newProject(folder);
+    // A pipe would wait for a writer while the project is locked; a device never ends.
+    const fifo = path.join(folder, 'events.ics');
+    assert.equal(spawnSync('mkfifo', [fifo]).status, 0);
+    for (const named of [fifo, '/dev/zero']) {
+      const refused = await brindleRun(['import', project, named]);
+      assert.equal(refused.status, 1, refused.stderr);
+      assert.equal(refused.stderr, `brindle: ${named}: is not a regular file (a pipe or a device); import reads a file\n`);
+    }
+
+    const saved = path.join(folder, 'calendar.txt');
+    copyFileSync(path.join(fixtures, 'calendar.ics'), saved);
+    const window = ['--from', '2024-01-01', '--to', '2024-12-31'];
+    assert.equal((await brindleOk(['import', project, saved, ...window])).stdout, '7 events imported\n');
+    const again = await brindleOk(['import', project, saved, ...window]);
+    assert.equal(again.stdout, '0 events imported\n');
+    assert.match(again.stderr, /7 events are in the list already; not added again/);
+
+    // libical's own complaint about this file would name its source line; brindle says what is wrong.
+    const broken = path.join(folder, 'broken.ics');
+    writeFileSync(broken, 'BEGIN:VCALENDAR\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n');
+    const refused = await brindleRun(['import', project, broken]);
+    assert.equal(refused.status, 1);
+    assert.equal(refused.stderr, `brindle: ${broken}: line 2: END:VEVENT where the VCALENDAR of line 1 ends\n`);
+
+    // The window of twelve months from the last day there is ends on that day.
+    assert.equal((await brindleRun(['import', project, saved, '--from', '9999-12-31'])).status, 0);
+    assert.match((await brindleOk(['import', '--help'])).stdout, /after the events it holds \(in a new project, the three\nsample events\)/);
+  });
 });
 
 describe('serve', () => {
@@ -252,6 +284,10 @@ describe('serve', () => {
       }
     });
   }
+
+  // What a serve left in its temporary folder. The program's runtime folder, which it makes there
+  // for a session without XDG_RUNTIME_DIR, belongs to the user's session and stays.
+  const leftIn = (tmp) => readdirSync(tmp).filter((name) => !name.startsWith('brindle-runtime-'));
 
   test('serves the published page with its PHP on loopback and stops cleanly on Ctrl-C', async () => {
     const folder = makeTempDir('brindle-serve-');
@@ -292,7 +328,7 @@ describe('serve', () => {
       const { status, signal } = await exited;
       assert.equal(signal, null, stderr);
       assert.equal(status, 0, stderr);
-      assert.deepEqual(readdirSync(tmp), [], 'the published folder is gone');
+      assert.deepEqual(leftIn(tmp), [], 'the published folder is gone');
       assert.equal(await accepts(address.port), false, 'nothing listens any more');
       assert.deepEqual(processesMentioning(`127.0.0.1:${address.port}`), [], 'no php -S is left');
     } finally {
@@ -311,7 +347,7 @@ describe('serve', () => {
       const result = await brindleRun(['serve', project, '--port', String(busy.port)], { TMPDIR: tmp });
       assert.equal(result.status, 1);
       assert.match(result.stderr, new RegExp(`port ${busy.port} on 127\\.0\\.0\\.1 is in use`));
-      assert.deepEqual(readdirSync(tmp), []);
+      assert.deepEqual(leftIn(tmp), []);
     } finally {
       await busy.stop();
     }

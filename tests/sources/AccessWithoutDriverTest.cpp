@@ -20,6 +20,10 @@ CString eventsDatabase()
 }
 
 constexpr const char* kMissingDriver = "Can't open lib 'Microsoft Access Driver (*.mdb)'";
+// The sentence after it that tells the author how to register the driver (the sheet's list of
+// tables shows this box when the author picks a database).
+constexpr const char* kWhatToRun =
+    "\n\nTo register the driver, run tools/install-deps from the Docket sources, which calls odbcinst -i -d.";
 
 }  // namespace
 
@@ -31,6 +35,7 @@ TEST(AccessWithoutDriver, ReadingShowsTheDriverManagersError)
     EXPECT_EQ(rows.GetSize(), 0);
     ASSERT_EQ(boxes.m_texts.size(), 1u);
     EXPECT_NE(boxes.m_texts[0].ToUtf8().find(kMissingDriver), std::string::npos) << boxes.m_texts[0].ToUtf8();
+    EXPECT_NE(boxes.m_texts[0].ToUtf8().find(kWhatToRun), std::string::npos) << boxes.m_texts[0].ToUtf8();
     EXPECT_EQ(boxes.m_types[0] & MB_ICONMASK, MB_ICONEXCLAMATION);
 }
 
@@ -44,6 +49,7 @@ TEST(AccessWithoutDriver, ListingShowsTheErrorAndLeavesTheListEmpty)
     EXPECT_EQ(table, u"Events");
     ASSERT_EQ(boxes.m_texts.size(), 1u);
     EXPECT_NE(boxes.m_texts[0].ToUtf8().find(kMissingDriver), std::string::npos) << boxes.m_texts[0].ToUtf8();
+    EXPECT_NE(boxes.m_texts[0].ToUtf8().find(kWhatToRun), std::string::npos) << boxes.m_texts[0].ToUtf8();
 }
 
 TEST(AccessWithoutDriver, TheFileIsCheckedBeforeTheDriverIsLookedFor)

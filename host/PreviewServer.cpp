@@ -1,4 +1,4 @@
-#include "host/ServeCommand.h"
+#include "host/PreviewServer.h"
 
 #include "host/AuthoringCommands.h"
 #include "host/HostError.h"
@@ -15,8 +15,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
+#include <regex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -114,6 +117,51 @@ private:
     fs::path m_path;
 };
 
+// The built-in server's own lines on its stderr: each worker's start banner, each connection's
+// coming and going, and the access log. brindle prints the address itself; what PHP logs
+// besides (a warning or an error of a page's script) is passed on.
+bool isServerChatter(const std::string& line)
+{
+    static const std::regex chatter(
+        R"(^(\[\d+\] )?\[[^\]]+\] (PHP \S+ Development Server \(.*\) started|)"
+        R"([0-9.:\[\]a-fA-F]+:\d+ (Accepted|Closing|Closed without sending a request.*|\[\d{3}\]: .*)))");
+    return std::regex_match(line, chatter);
+}
+
+// Copies the server's stderr to ours without its chatter, line by line, until every worker has
+// closed it.
+void passServerLog(int from)
+{
+    std::string pending;
+    char buffer[4096];
+    const auto pass = [](const std::string& line) {
+        if (isServerChatter(line))
+            return;
+        const std::string text = line + "\n";
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+            if (n <= 0 && errno != EINTR)
+                return;
+            done += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+    };
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            pass(pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
+    }
+    if (!pending.empty())
+        pass(pending);
+    ::close(from);
+}
+
 // php -S in a session of its own, so a Ctrl-C at the terminal reaches brindle only; brindle then
 // stops the server's whole process group, its workers included.
 class PhpServer {
@@ -150,14 +198,34 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+        int log[2] = {-1, -1};
+        const bool logPiped = ::pipe2(log, O_CLOEXEC) == 0;
+        if (logPiped)
+            posix_spawn_file_actions_adddup2(&actions, log[1], STDERR_FILENO);
         const int error = posix_spawnp(&m_pid, "php", &actions, &attributes, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
-        if (error != 0)
+        if (logPiped)
+            ::close(log[1]);
+        if (error != 0) {
+            if (logPiped)
+                ::close(log[0]);
             throw HostError(std::string("cannot start php: ") + std::strerror(error) + " (tools/install-deps installs php-cli)");
+        }
+        m_group = m_pid;
+        if (logPiped)
+            m_logReader = std::thread(passServerLog, log[0]);
     }
 
-    ~PhpServer() { Stop(); }
+    ~PhpServer()
+    {
+        Stop();
+        // The log ends when the last worker has gone; none outlives the group's end.
+        if (m_group > 0)
+            ::kill(-m_group, SIGKILL);
+        if (m_logReader.joinable())
+            m_logReader.join();
+    }
 
     // True while the server runs; false once it has ended (and been reaped).
     bool Running()
@@ -194,6 +262,8 @@ public:
 
 private:
     pid_t m_pid = -1;
+    pid_t m_group = -1;
+    std::thread m_logReader;
 };
 
 }  // namespace

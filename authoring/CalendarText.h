@@ -1,0 +1,28 @@
+#pragma once
+// The lines of an iCalendar file as they are given to libical, checked and set straight first:
+// libical reports a broken structure on the standard error and carries on, recurses once per
+// nested component (300 000 BEGIN lines overflow the stack), cuts an RDATE of more than 500 values
+// silently, drops an RRULE it cannot read, and expands a time zone however often its rule says
+// the offset changes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CalendarEventLines {
+    int line = 0;                          // of its BEGIN:VEVENT
+    std::optional<std::string> refusal;    // why the event is left out
+};
+
+struct CalendarText {
+    std::string text;                         // unfolded, one property a line, CR LF
+    std::optional<std::string> error;         // why the file is no calendar that can be read
+    std::vector<CalendarEventLines> events;   // the VEVENTs of the calendar, in order
+    std::vector<std::string> warnings;
+};
+
+// Components nest no deeper than this (calendar, event, alarm are three).
+constexpr int kMaxCalendarNesting = 10;
+
+CalendarText PrepareCalendarText(std::string_view file);
