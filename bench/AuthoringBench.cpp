@@ -182,7 +182,7 @@ void BM_ExportBesidePython(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const CalendarExport exported = ExportCalendar(events);
+        const CalendarExport exported = ExportCalendar(events, "");  // floating times, as Python's are
         bytes = exported.text.size();
         benchmark::DoNotOptimize(exported.text.data());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
