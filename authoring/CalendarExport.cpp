@@ -1,6 +1,6 @@
 #include "authoring/CalendarExport.h"
 
-#include "authoring/CssColors.h"
+#include "output/CssColors.h"
 #include "authoring/DataChecker.h"
 #include "authoring/EventForms.h"
 #include "authoring/InlineMarkup.h"
@@ -400,7 +400,9 @@ void addTimes(icalcomponent* event, const EventValues& v, const CalendarDate& da
             warnings.push_back(where + ": the end date " + v[3] + " lies before the date " + v[1] +
                                "; the event ends on its first day");
     } else if (!v[3].empty()) {
-        warnings.push_back(where + ": the end date '" + v[3] + "' is not YYYY-MM-DD; the event ends on its first day");
+        warnings.push_back(where + ": the end date " +
+                           (HasPageDateForm(v[3]) ? PageDateProblem(v[3]) : "'" + v[3] + "' is not YYYY-MM-DD") +
+                           "; the event ends on its first day");
     }
     if (const auto start = ParsePageTime(v[2])) {
         const icaltimetype from = dateTimeValue(date, *start);
@@ -462,7 +464,10 @@ CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events, const std
         const std::string where = DescribePlace(events[i].place);
         const auto date = ParsePageDate(v[1]);
         if (!date) {
-            result.warnings.push_back(where + ": the date '" + v[1] + "' is not YYYY-MM-DD; the event is left out");
+            result.warnings.push_back(where + ": " +
+                                      (HasPageDateForm(v[1]) ? PageDateProblem(v[1])
+                                                             : "the date '" + v[1] + "' is not YYYY-MM-DD") +
+                                      "; the event is left out");
             continue;
         }
         std::vector<std::string>& warnings = result.warnings;

@@ -1,8 +1,8 @@
 #include "authoring/CalendarImport.h"
 
 #include "authoring/CalendarText.h"
-#include "authoring/CssColors.h"
 #include "authoring/SubDailyRecurrence.h"
+#include "output/CssColors.h"
 
 #include <libical/ical.h>
 

@@ -1,9 +1,10 @@
 #include "authoring/DataChecker.h"
 
-#include "authoring/CssColors.h"
+#include "authoring/ContrastCheck.h"
 #include "authoring/EventForms.h"
 #include "authoring/OnlineFetch.h"
 #include "core/SiteStructure.h"
+#include "output/CssColors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,7 +96,7 @@ std::string withoutLeadingDot(std::string path)
 class Checker : public EventSink {
 public:
     // separator: what a CSV source is split with, empty for other sources.
-    Checker(const SourceSettings& settings, const std::string& separator)
+    Checker(const SourceSettings& settings, const std::string& separator) : m_style(settings.style)
     {
         if (!separator.empty())
             watchSeparators(separator);
@@ -228,13 +229,17 @@ private:
         if (v[1].empty())
             add(place, kFieldNames[1], v[1], "there is no date, so the badge cannot show a day");
         else if (!ParsePageDate(v[1]))
-            add(place, kFieldNames[1], v[1], "the browser cannot read the date '" + v[1] + "'; write it as YYYY-MM-DD");
+            add(place, kFieldNames[1], v[1], PageDateProblem(v[1]));
         checkTime(place, 2, v[2]);
         checkTime(place, 4, v[4]);
         if (v[2].empty() && !v[4].empty())
             add(place, kFieldNames[4], v[4], "there is an end time but no start time, so the time shows as ' - " + v[4] + "'");
         if (!v[5].empty() && !IsCssColor(v[5]))
             add(place, kFieldNames[5], v[5], "the colour '" + v[5] + "' is no colour the badge takes; write it as #RRGGBB");
+        else if (m_style && !v[5].empty()) {
+            if (const std::optional<std::string> problem = BadgeContrastProblem(*m_style, v[5], v[0]))
+                add(place, kFieldNames[5], v[5], *problem);
+        }
         checkLink(place, v[6]);
     }
 
@@ -271,6 +276,7 @@ private:
         add(place, kFieldNames[6], url, "the link '" + url + "' leads to no page of the site structure");
     }
 
+    std::optional<PageStyle> m_style;
     std::set<std::string> m_pageUrls;
     bool m_checkPages = false;
     std::vector<Watched> m_watched;
@@ -312,6 +318,14 @@ std::vector<Finding> CheckEventList(const SourceSettings& settings)
     Checker checker(settings, CsvSeparator(settings));
     const SourceReading reading = StreamSourceEvents(settings, checker);
     return checker.Finish(reading);
+}
+
+std::vector<Finding> CheckStyle(const PageStyle& style)
+{
+    std::vector<Finding> findings;
+    for (const std::string& problem : StyleContrastProblems(style))
+        findings.push_back({{}, "", "", problem});
+    return findings;
 }
 
 std::string FormatFinding(const Finding& finding)

@@ -25,6 +25,10 @@ std::vector<Finding> CheckEventList(const SourceSettings& settings);
 // The checks on events already read (settings give the site structure for relative links).
 std::vector<Finding> CheckReading(const SourceReading& reading, const SourceSettings& settings);
 
+// The contrast of the style's own colours: the text on both row colours and the badge text on the
+// default badge colour, as findings of the source.
+std::vector<Finding> CheckStyle(const PageStyle& style);
+
 // One line: "PLACE: MESSAGE".
 std::string FormatFinding(const Finding& finding);
 

@@ -46,6 +46,20 @@ std::optional<CalendarDate> ParsePageDate(std::string_view text)
     return CalendarDate{*year, *month, *day};
 }
 
+bool HasPageDateForm(std::string_view text)
+{
+    return text.size() == 10 && text[4] == '-' && text[7] == '-' && digits(text, 0, 4) && digits(text, 5, 2) &&
+           digits(text, 8, 2);
+}
+
+std::string PageDateProblem(std::string_view text)
+{
+    // A month 13 or a 30 February is in the form already: saying which form to use would not help.
+    if (HasPageDateForm(text))
+        return std::string(text) + " is no day of the calendar";
+    return "the browser cannot read the date '" + std::string(text) + "'; write it as YYYY-MM-DD";
+}
+
 std::string FormatPageDate(const CalendarDate& date)
 {
     char text[16];

@@ -18,6 +18,10 @@ struct ClockTime {
 
 // "YYYY-MM-DD" naming a day of the calendar: the one form the page places on a day.
 std::optional<CalendarDate> ParsePageDate(std::string_view text);
+// Whether text is four digits, '-', two digits, '-', two digits, whether or not they name a day.
+bool HasPageDateForm(std::string_view text);
+// What is wrong with a date that ParsePageDate refuses, to follow its place in a message.
+std::string PageDateProblem(std::string_view text);
 std::string FormatPageDate(const CalendarDate& date);
 
 // "h:mm AM" / "h:mm PM" (hours 1 to 12, as the sample events hold) or 24-hour "HH:MM".

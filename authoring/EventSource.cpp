@@ -334,6 +334,13 @@ const char* DataSourceName(int dataSource)
     return dataSource >= 0 && dataSource <= 5 ? kNames[dataSource] : "unknown source";
 }
 
+const char* DataSourceKind(int dataSource)
+{
+    static constexpr const char* kKinds[] = {"local CSV file", "online CSV file", "MySQL table",
+                                             "Access database", "online JSON file", "internal list"};
+    return dataSource >= 0 && dataSource <= 5 ? kKinds[dataSource] : "unknown source";
+}
+
 std::string DescribePlace(const Place& place)
 {
     switch (place.kind) {

@@ -2,7 +2,10 @@
 // The settings of one event list that say where its events come from, as UTF-8 texts. The host
 // fills them from the object's record; the authoring tools read nothing else of the object.
 
+#include "authoring/PageStyle.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +46,11 @@ struct SourceSettings {
     // A local file is read without locking it, beside the module's own reading of it, which locks
     // it and reports what keeps it from being read.
     bool besideThePage = false;
+    // The object's look, for the contrast of the badge on each event's colour; none checks none.
+    std::optional<PageStyle> style;
 };
 
 // The list text of the General page for a data source, "CSV (local)" ... "(none)".
 const char* DataSourceName(int dataSource);
+// What a data source is, for messages: "local CSV file" ... "internal list".
+const char* DataSourceKind(int dataSource);

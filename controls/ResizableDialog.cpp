@@ -34,6 +34,7 @@ void CResizableDialog::InitLayout(BOOL createGrip, BOOL minimumIsInitial, DWORD 
     m_arrItems.clear();
     m_sizeInitial = CSize(0, 0);
     m_sizeMinTrack = CSize(-1, -1);
+    m_bMinimumIsInitial = false;
 
     CRect client;
     GetClientRect(client);
@@ -55,6 +56,7 @@ void CResizableDialog::InitLayout(BOOL createGrip, BOOL minimumIsInitial, DWORD 
         CRect window;
         GetWindowRect(window);
         m_sizeMinTrack = window.Size();
+        m_bMinimumIsInitial = true;
     }
 
     for (const LAYOUT_ENTRY* entry = GetLayoutTable(); entry && entry->nID != -1; ++entry) {
@@ -104,6 +106,16 @@ void CResizableDialog::PlaceControl(int cx, int cy, const LAYOUT_ITEM& item)
 
 void CResizableDialog::OnGetMinMaxInfo(MINMAXINFO* info)
 {
+    // InitLayout may measure the window before the window manager has framed it, without the
+    // frame it gets later: the smallest size is the initial client area in the frame it has now.
+    if (m_bMinimumIsInitial && GetSafeHwnd()) {
+        CRect window;
+        CRect client;
+        GetWindowRect(window);
+        GetClientRect(client);
+        m_sizeMinTrack = CSize(m_sizeInitial.cx + window.Width() - client.Width(),
+                               m_sizeInitial.cy + window.Height() - client.Height());
+    }
     if (m_sizeMinTrack.cx != -1 && m_sizeMinTrack.cy != -1) {
         info->ptMinTrackSize.x = m_sizeMinTrack.cx;
         info->ptMinTrackSize.y = m_sizeMinTrack.cy;

@@ -39,4 +39,5 @@ protected:
     CSize m_sizeMinTrack{-1, -1};
     BOOL m_bGripCreated = FALSE;
     CWnd m_wndGrip;
+    bool m_bMinimumIsInitial = false;
 };

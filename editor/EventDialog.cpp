@@ -1,7 +1,9 @@
 #include "editor/EventDialog.h"
 
+#include "controls/PickerMessages.h"
 #include "core/SiteStructure.h"
 #include "editor/SelectPageDialog.h"
+#include "output/ColorFunctions.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CommCtrl.h"
@@ -49,6 +51,7 @@ constexpr char16_t kFieldSeparator = u'|';
 BEGIN_MESSAGE_MAP(CEventDialog, CDialog)
     ON_CBN_SELCHANGE(IDC_LINK_TYPE, OnSelchangeLinkType)
     ON_BN_CLICKED(IDC_SELECT_PAGE, OnSelectPage)
+    ON_MESSAGE(WM_PICKER_ACCEPTED, OnColorAccepted)
 END_MESSAGE_MAP()
 
 CEventDialog::CEventDialog(CWnd* parent) : CDialog(IDD_EVENT, parent) {}
@@ -75,6 +78,7 @@ void CEventDialog::DoDataExchange(CDataExchange* pDX)
 BOOL CEventDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_crColorShown = m_crColor;
 
     for (const auto& [id, hint] : {std::pair{IDC_START_DATE, u"YYYY-MM-DD"}, {IDC_END_DATE, u"YYYY-MM-DD"},
                                    {IDC_START_TIME, u"HH:MM"}, {IDC_END_TIME, u"HH:MM"}}) {
@@ -111,6 +115,22 @@ void CEventDialog::OnOK()
 
     m_comboUrl.AddToHistory();
     CDialog::OnOK();
+}
+
+CString CEventDialog::GetColorText() const
+{
+    // An untouched colour keeps the author's text: the picker shows only the colour it stands for,
+    // and writing that back would turn "red" into #FF0000 or an unreadable text into black.
+    if (!m_strColor.IsEmpty() && !m_bColorPicked && m_crColor == m_crColorShown)
+        return m_strColor;
+    return m_crColor == kDefaultColorMarker ? CString() : FormatColor(m_crColor);
+}
+
+LRESULT CEventDialog::OnColorAccepted(WPARAM, LPARAM control)
+{
+    if (static_cast<int>(control) == IDC_COLOR)
+        m_bColorPicked = true;
+    return 0;
 }
 
 void CEventDialog::ShowLinkLayout(bool page)

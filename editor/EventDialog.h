@@ -21,7 +21,15 @@ public:
     // depth first; null when there is none or no site structure.
     CSiteNode* FindPageNode(const CString& name, CSiteNode* start = nullptr);
 
+    // The colour text to store after OK: m_strColor as it came while the author picked no colour
+    // and the colour is still the one shown at the start; otherwise #RRGGBB of m_crColor, or an
+    // empty text for the default box.
+    CString GetColorText() const;
+
     COLORREF m_crColor = kDefaultColorMarker;
+    // The colour as the event's text writes it ("red", "#F00", even "#zzzzzz"); m_crColor is the
+    // colour the picker shows for it.
+    CString m_strColor;
     CSiteStructure* m_pSiteStructure = nullptr;  // not owned
     CColorPicker m_colorPicker;
     CString m_strStartDate;
@@ -43,10 +51,14 @@ protected:
     void ShowLinkFromUrl();
     void OnSelchangeLinkType();
     void OnSelectPage();
+    LRESULT OnColorAccepted(WPARAM color, LPARAM control);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    bool m_bColorPicked = false;
+    COLORREF m_crColorShown = kDefaultColorMarker;  // m_crColor when the dialog opened
+
     // The external layout shows the address box; the page layout the page field and "Select...".
     void ShowLinkLayout(bool page);
 };

@@ -5,6 +5,7 @@
 #include "editor/EventDialog.h"
 #include "editor/HelpDocument.h"
 #include "output/ColorFunctions.h"
+#include "output/CssColors.h"
 #include "output/EventRecord.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/DataExchange.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -83,6 +85,23 @@ void insertRow(CListCtrl& list, int index, const RowTexts& texts)
     for (int column = 1; column < kColumnCount; ++column) list.SetItemText(row, column, texts[column]);
 }
 
+// The colour the published page gives the badge of an event whose colour is text: #RRGGBB, #RGB
+// or a CSS colour name. Any other text leaves the badge in the list's own colour, as the default
+// box does.
+COLORREF shownColor(const CString& text)
+{
+    std::string css = text.ToUtf8();
+    if (!IsCssColor(css)) return kDefaultColorMarker;
+    if (css.front() != '#') {
+        const auto named = CssNamedColorHex(css);
+        if (!named) return kDefaultColorMarker;  // transparent, currentcolor
+        css = *named;
+    } else if (css.size() == 4) {
+        css = {'#', css[1], css[1], css[2], css[2], css[3], css[3]};
+    }
+    return ParseColor(CString::FromUtf8(css));
+}
+
 RowTexts rowFrom(const CEventDialog& dialog)
 {
     RowTexts texts;
@@ -91,7 +110,7 @@ RowTexts rowFrom(const CEventDialog& dialog)
     texts[kFieldStartTime] = dialog.m_strStartTime;
     texts[kFieldEndDate] = dialog.m_strEndDate;
     texts[kFieldEndTime] = dialog.m_strEndTime;
-    texts[kFieldColor] = dialog.m_crColor == kDefaultColorMarker ? CString() : FormatColor(dialog.m_crColor);
+    texts[kFieldColor] = dialog.GetColorText();
     texts[kFieldUrl] = dialog.m_strLinkUrl;
     texts[kFieldDescription] = dialog.m_strDescription;
     return texts;
@@ -260,7 +279,8 @@ void CGeneralPage::OnEditEvent()
     dialog.m_strEndTime = texts[kFieldEndTime];
     dialog.m_strLinkUrl = texts[kFieldUrl];
     dialog.m_strDescription = texts[kFieldDescription];
-    if (!texts[kFieldColor].IsEmpty()) dialog.m_crColor = ParseColor(texts[kFieldColor]);
+    dialog.m_strColor = texts[kFieldColor];
+    if (!texts[kFieldColor].IsEmpty()) dialog.m_crColor = shownColor(texts[kFieldColor]);
     if (dialog.DoModal() != IDOK) return;
     const RowTexts edited = rowFrom(dialog);
     for (int column = 0; column < kColumnCount; ++column) m_listEvents.SetItemText(row, column, edited[column]);

@@ -1,10 +1,12 @@
 #include "editor/HelpDocument.h"
 
+#include "platform/system/MessageBox.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/Shell.h"
 #include "platform/ui/WindowStyles.h"
 
 #include <array>
+#include <cstdint>
 #include <cwctype>
 
 namespace {
@@ -51,5 +53,16 @@ void OpenHelpDocument()
     const HMODULE module = AfxGetModuleHandleFromAddress(reinterpret_cast<const void*>(&OpenHelpDocument));
     const CString help = HelpDocumentPath(AfxGetModuleFileName(module));
     if (help.IsEmpty()) return;
-    ShellExecuteW(nullptr, u"open", help, nullptr, nullptr, SW_SHOWNORMAL);
+    const auto result = reinterpret_cast<std::intptr_t>(ShellExecuteW(nullptr, u"open", help, nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) return;
+    // Help that does nothing visible leaves the author guessing; the path lets them open the
+    // guide themselves.
+    CString message;
+    if (result == SE_ERR_FNF || result == SE_ERR_PNF)
+        message.Format(u"The guide cannot be shown: there is no file\n%s", help.GetString());
+    else
+        message.Format(u"No program is set up to open PDF files, so the guide cannot be shown.\n\n"
+                       u"The guide is the file\n%s",
+                       help.GetString());
+    AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
 }

@@ -10,6 +10,6 @@
 // its help.
 CString HelpDocumentPath(const CString& modulePath);
 
-// Asks the shell to open the help document of the module that holds this code. Nothing is
-// reported when the document cannot be found or opened.
+// Asks the shell to open the help document of the module that holds this code. When the shell
+// cannot (no such file, no program for PDF files), a message box says so and names the path.
 void OpenHelpDocument();

@@ -3,9 +3,16 @@
 
 #include "authoring/CalendarImport.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/LibicalRuns.h"
 
 #include <algorithm>
 #include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::LoadLibicalZones();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -24,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (record.find_first_of("\r\n") != std::string::npos)
             fuzz::Fail("a line break inside a record");
     }
+    fuzz::FreeLibicalTexts();
     return 0;
 }

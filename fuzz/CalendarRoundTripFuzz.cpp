@@ -5,11 +5,12 @@
 
 #include "authoring/CalendarExport.h"
 #include "authoring/CalendarImport.h"
-#include "authoring/CssColors.h"
 #include "authoring/DataChecker.h"
 #include "authoring/EventForms.h"
 #include "authoring/InlineMarkup.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/LibicalRuns.h"
+#include "output/CssColors.h"
 
 #include <libical/ical.h>
 
@@ -208,6 +209,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // UTC times are imported in the local zone: UTC here, so that they come back as written.
     setenv("TZ", "UTC", 1);
     tzset();
+    fuzz::LoadLibicalZones();
     return 0;
 }
 
@@ -285,5 +287,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         fuzz::Fail("the import gives other events than were exported");
     }
+    fuzz::FreeLibicalTexts();
     return 0;
 }

@@ -5,9 +5,16 @@
 #include "authoring/CalendarImport.h"
 #include "authoring/RecurrenceRuleText.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/LibicalRuns.h"
 
 #include <array>
 #include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::LoadLibicalZones();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -46,5 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!event[2].empty() && !ParsePageTime(event[2]))
             fuzz::Fail("a start time in another form");
     }
+    fuzz::FreeLibicalTexts();
     return 0;
 }

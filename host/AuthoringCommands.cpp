@@ -3,7 +3,9 @@
 #include "authoring/CalendarExport.h"
 #include "authoring/CalendarImport.h"
 #include "authoring/DataChecker.h"
+#include "authoring/EventForms.h"
 #include "authoring/EventSource.h"
+#include "authoring/SourceSettings.h"
 #include "authoring/TimeZones.h"
 #include "host/AtomicFile.h"
 #include "host/HostError.h"
@@ -46,7 +48,20 @@ std::string textOf(const ExtensionRecord& record, std::string_view name)
     return item(record, name).text.ToUtf8();
 }
 
-SourceSettings settingsOf(const ExtensionRecord& record, const CProject& project, const std::string& projectPath)
+PageStyle styleOf(const ExtensionRecord& record)
+{
+    PageStyle style;
+    style.text = item(record, "m_crText").number;
+    style.background = item(record, "m_crBackground").number;
+    style.stripedBackground = item(record, "m_crStripedBackground").number;
+    style.badgeText = item(record, "m_crBadgeText").number;
+    style.badgeBackground = item(record, "m_crBadgeBackground").number;
+    style.fontSize = static_cast<int>(item(record, "m_nFontSize").number);
+    style.badgeFontSize = static_cast<int>(item(record, "m_nBadgeFontSize").number);
+    return style;
+}
+
+SourceSettings settingsOfRecord(const ExtensionRecord& record, const CProject& project, const std::string& projectPath)
 {
     SourceSettings settings;
     settings.dataSource = record.DataSource();
@@ -66,6 +81,7 @@ SourceSettings settingsOf(const ExtensionRecord& record, const CProject& project
         record.ForEachEvent([&visit](const CString& event) { visit(event.view()); });
     };
     settings.siteStructure = project.m_strSiteStructure.ToUtf8();
+    settings.style = styleOf(record);
     return settings;
 }
 
@@ -86,17 +102,21 @@ std::vector<Finding> checkEvents(const ExtensionRecord& record, const SourceSett
     if (settings.dataSource != kInternalList)
         return CheckEventList(settings);
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const auto checkRun = [&record, &settings](const ExtensionRecord::EventRun& run) {
+        SourceSettings part = settings;
+        part.firstEvent = static_cast<int>(run.first);
+        part.events = [&record, &run](const std::function<void(std::u16string_view)>& visit) {
+            record.ForEachEvent(run, [&visit](const CString& event) { visit(event.view()); });
+        };
+        return CheckEventList(part);
+    };
+    const std::vector<ExtensionRecord::EventRun> parts = record.EventRuns(threads);
+    // A list short enough for one run is checked here: a thread would cost more than the check.
+    if (parts.size() == 1)
+        return checkRun(parts.front());
     std::vector<std::future<std::vector<Finding>>> runs;
-    for (const ExtensionRecord::EventRun& run : record.EventRuns(threads)) {
-        runs.push_back(std::async(std::launch::async, [&record, &settings, run] {
-            SourceSettings part = settings;
-            part.firstEvent = static_cast<int>(run.first);
-            part.events = [&record, &run](const std::function<void(std::u16string_view)>& visit) {
-                record.ForEachEvent(run, [&visit](const CString& event) { visit(event.view()); });
-            };
-            return CheckEventList(part);
-        }));
-    }
+    for (const ExtensionRecord::EventRun& run : parts)
+        runs.push_back(std::async(std::launch::async, checkRun, run));
     std::vector<Finding> findings;
     for (auto& run : runs) {
         std::vector<Finding> found = run.get();
@@ -111,9 +131,12 @@ std::vector<ObjectFindings> checkAll(const CProject& project, const std::string&
     const auto checkEach = [&] {
         for (const PlacedObject& placed : project.m_objects) {
             const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace);
-            SourceSettings settings = settingsOf(record, project, projectPath);
+            SourceSettings settings = SourceSettingsOf(record, project, projectPath);
             settings.besideThePage = besideThePage;
-            all.push_back({placed.id, settings.dataSource, checkEvents(record, settings)});
+            std::vector<Finding> findings = CheckStyle(*settings.style);
+            std::vector<Finding> events = checkEvents(record, settings);
+            findings.insert(findings.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+            all.push_back({placed.id, settings.dataSource, std::move(findings)});
         }
     };
     // A database driver writes its own complaints straight to the standard error; the findings
@@ -147,7 +170,7 @@ std::string printable(const std::string& text)
 
 std::string findingLine(const std::string& projectPath, const ObjectFindings& object, const Finding& finding)
 {
-    return printable(projectPath + ": object " + std::to_string(object.id) + " (" + DataSourceName(object.dataSource) +
+    return printable(projectPath + ": object " + std::to_string(object.id) + " (" + DataSourceKind(object.dataSource) +
                      "), " + FormatFinding(finding));
 }
 
@@ -204,6 +227,8 @@ std::string findingsJson(const std::vector<ObjectFindings>& all)
 CalendarDate windowDate(const std::string& option, const std::string& text)
 {
     const auto date = ParsePageDate(text);
+    if (!date && HasPageDateForm(text))
+        throw UsageError(option + ": " + PageDateProblem(text));
     if (!date)
         throw UsageError(option + " '" + text + "' is not a date of the form YYYY-MM-DD");
     return *date;
@@ -326,6 +351,11 @@ void checkExportTarget(const std::string& output, const std::string& projectPath
 }
 
 }  // namespace
+
+SourceSettings SourceSettingsOf(const ExtensionRecord& record, const CProject& project, const std::string& projectPath)
+{
+    return settingsOfRecord(record, project, projectPath);
+}
 
 bool CheckRunsBesidePublishing(const CProject& project)
 {
@@ -465,7 +495,7 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
                  const ExportRequest& request, std::ostream& out, std::ostream& err)
 {
     const std::string zone = exportZone(request.timeZone, err);
-    const SourceSettings settings = settingsOf(record, project, projectPath);
+    const SourceSettings settings = SourceSettingsOf(record, project, projectPath);
     const bool toStandardOutput = request.output == "-";
     if (!toStandardOutput)
         checkExportTarget(request.output, projectPath, settings);
@@ -488,19 +518,26 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
 
 std::string SettingNamesHelp()
 {
-    std::string text = "\nsettings (name and kind):\n";
+    std::string text = "\nsettings (name, kind and range or form; below it the property sheet's control):\n";
     for (const RecordItem& setting : RecordItems()) {
-        const char* kind = "";
+        std::string kind;
         switch (setting.kind) {
         case ItemKind::Integer: kind = "integer"; break;
-        case ItemKind::Color: kind = "colour, #RRGGBB"; break;
+        case ItemKind::Color: kind = "colour, #RRGGBB, #RGB, a CSS name or decimal 0x00BBGGRR"; break;
         case ItemKind::Text: kind = "text"; break;
         case ItemKind::TextList: kind = "text list, NAME[i]=TEXT"; break;
         case ItemKind::TextMap: kind = "text map, NAME[KEY]=VALUE"; break;
         }
+        if (*setting.range)
+            kind += std::string(", ") + setting.range;
+        constexpr std::size_t kColumn = 24;
         std::string name = setting.name;
-        name.resize(std::max<std::size_t>(name.size() + 2, 24), ' ');
+        name.resize(std::max<std::size_t>(name.size() + 2, kColumn), ' ');
         text += "  " + name + kind + "\n";
+        text += std::string(kColumn + 2, ' ') + setting.control + "\n";
     }
+    text += "\nA number outside its range is refused; a border, radius or padding beyond the sheet's\n"
+            "arrows, or a font size between the list's sizes, is taken with a warning, as the sheet\n"
+            "keeps such a value from a project.\n";
     return text;
 }

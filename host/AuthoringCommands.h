@@ -4,12 +4,17 @@
 // is where it meets the project file.
 
 #include "authoring/CalendarImport.h"
+#include "authoring/SourceSettings.h"
 #include "host/ExtensionRecord.h"
 #include "host/Project.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+
+// The settings of a record that say where its events come from and how they look; the record
+// must outlive them (the internal list is read from it).
+SourceSettings SourceSettingsOf(const ExtensionRecord& record, const CProject& project, const std::string& projectPath);
 
 // Checks every object of the project; prints one line per finding (or a JSON array with json)
 // and returns 1 when there are findings, else 0.

@@ -29,8 +29,23 @@ std::string overview()
                        "installed, or --module FILE).\n\ncommands:\n";
     for (const Command* command : commands())
         text += "  " + std::string(command->usage) + "\n";
-    text += "\n'brindle COMMAND --help' describes one command.\n";
+    text += "\n'brindle COMMAND --help' describes one command. A long option takes its value after a\n"
+            "blank or '=' (--module FILE or --module=FILE).\n";
     return text;
+}
+
+// The line that tells how a long option takes its value, with one of the command's own as the
+// example; empty for a command without one.
+std::string optionValueHelp(const Command& command)
+{
+    for (const CommandOption& option : command.options) {
+        const std::string name = option.name;
+        if (option.takesValue && name.rfind("--", 0) == 0) {
+            return "\nA long option's value follows it after a blank or '=': " + name + " VALUE or " + name +
+                   "=VALUE.\n";
+        }
+    }
+    return {};
 }
 
 const Command* findCommand(const std::string& name)
@@ -80,7 +95,7 @@ int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ost
             throw UsageError("unknown command '" + args[i] + "'");
         const Arguments parsed = ParseArguments(*command, args, i + 1);
         if (parsed.help) {
-            out << "usage: " << command->usage << "\n\n" << command->help;
+            out << "usage: " << command->usage << "\n\n" << command->help << optionValueHelp(*command);
             if (command->moreHelp)
                 out << command->moreHelp();
             return 0;

@@ -1,5 +1,6 @@
 #include "host/ExtensionRecord.h"
 
+#include "output/CssColors.h"
 #include "host/BufferFile.h"
 #include "host/HostError.h"
 #include "host/MemoryView.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -18,42 +20,47 @@
 namespace {
 
 constexpr std::array<RecordItem, 36> kItems = {{
-    {"m_nID", ItemKind::Integer},
-    {"m_nDataSource", ItemKind::Integer},
-    {"m_strFileName", ItemKind::Text},
-    {"m_strSeparator", ItemKind::Text},
-    {"m_strMySqlDatabase", ItemKind::Text},
-    {"m_strMySqlPassword", ItemKind::Text},
-    {"m_strMySqlServer", ItemKind::Text},
-    {"m_strMySqlTable", ItemKind::Text},
-    {"m_strMySqlUsername", ItemKind::Text},
-    {"m_strUrl", ItemKind::Text},
-    {"m_nFontSize", ItemKind::Integer},
-    {"m_strFontFamily", ItemKind::Text},
-    {"m_strMonthNames", ItemKind::Text},
-    {"m_crBorder", ItemKind::Color},
-    {"m_nTitleFontSize", ItemKind::Integer},
-    {"m_nMonthFontSize", ItemKind::Integer},
-    {"m_nBadgeFontSize", ItemKind::Integer},
-    {"m_nReserved", ItemKind::Integer},
-    {"m_nBorderWidth", ItemKind::Integer},
-    {"m_nBorderRadius", ItemKind::Integer},
-    {"m_nLeftBorderWidth", ItemKind::Integer},
-    {"m_strTable", ItemKind::Text},
-    {"m_strReserved", ItemKind::Text},
-    {"m_strMySqlFilter", ItemKind::Text},
-    {"m_nDisplayMode", ItemKind::Integer},
-    {"m_nBreakpoint", ItemKind::Integer},
-    {"m_crBackground", ItemKind::Color},
-    {"m_crStripedBackground", ItemKind::Color},
-    {"m_crBadgeText", ItemKind::Color},
-    {"m_crBadgeBackground", ItemKind::Color},
-    {"m_crText", ItemKind::Color},
-    {"m_nPaddingX", ItemKind::Integer},
-    {"m_nPaddingY", ItemKind::Integer},
-    {"m_nDateColumnWidth", ItemKind::Integer},
-    {"m_arrEvents", ItemKind::TextList},
-    {"m_mapBreakpointData", ItemKind::TextMap},
+    {"m_nID", ItemKind::Integer, "", "no control: the object's number, which the host gives it"},
+    {"m_nDataSource", ItemKind::Integer,
+     "0 CSV (local), 1 CSV (online), 2 MySQL (online), 3 MS Access Database (local), 4 JSON (online), 5 (none)",
+     "General page, \"Data source:\""},
+    {"m_strFileName", ItemKind::Text, "", "General page, \"Filename:\" (sources 0 and 3)"},
+    {"m_strSeparator", ItemKind::Text, "its first character counts", "General page, \"Separator:\" (sources 0 and 1)"},
+    {"m_strMySqlDatabase", ItemKind::Text, "", "General page, \"MySQL database:\""},
+    {"m_strMySqlPassword", ItemKind::Text, "", "General page, \"MySQL password:\""},
+    {"m_strMySqlServer", ItemKind::Text, "", "General page, \"MySQL server:\""},
+    {"m_strMySqlTable", ItemKind::Text, "", "General page, \"MySQL table:\""},
+    {"m_strMySqlUsername", ItemKind::Text, "", "General page, \"MySQL username:\""},
+    {"m_strUrl", ItemKind::Text, "", "General page, \"URL:\" (sources 1 and 4)"},
+    {"m_nFontSize", ItemKind::Integer, "6 to 160 points", "Style page, \"Font size:\" (General); kept per breakpoint"},
+    {"m_strFontFamily", ItemKind::Text, "", "Style page, \"Font family:\""},
+    {"m_strMonthNames", ItemKind::Text, "twelve labels joined by ','", "General page, \"Month names:\""},
+    {"m_crBorder", ItemKind::Color, "", "Style page, \"Border color:\""},
+    {"m_nTitleFontSize", ItemKind::Integer, "6 to 160 points", "Style page, \"Font size - Title:\""},
+    {"m_nMonthFontSize", ItemKind::Integer, "6 to 160 points", "Style page, \"Font size - Month:\""},
+    {"m_nBadgeFontSize", ItemKind::Integer, "6 to 160 points", "Style page, \"Font size:\" (Day badge)"},
+    {"m_nReserved", ItemKind::Integer, "", "no control: kept in the record as it is; nothing reads it"},
+    {"m_nBorderWidth", ItemKind::Integer, "0 to 99 pixels", "Style page, \"Border width:\" (the outer border)"},
+    {"m_nBorderRadius", ItemKind::Integer, "0 to 99 pixels", "Style page, \"Radius:\" (the outer border's corners)"},
+    {"m_nLeftBorderWidth", ItemKind::Integer, "0 to 100 pixels", "Style page, \"Left border width:\" (each row)"},
+    {"m_strTable", ItemKind::Text, "", "General page, \"Table:\" (source 3)"},
+    {"m_strReserved", ItemKind::Text, "", "no control: kept in the record as it is; nothing reads it"},
+    {"m_strMySqlFilter", ItemKind::Text, "the condition after WHERE", "General page, \"MySQL filter:\""},
+    {"m_nDisplayMode", ItemKind::Integer, "0 false, 1 true", "General page, \"Full width:\""},
+    {"m_nBreakpoint", ItemKind::Integer, "pixels, any integer",
+     "Style page, \"Breakpoint:\" (the screen width below which a row's columns stack)"},
+    {"m_crBackground", ItemKind::Color, "", "Style page, \"Background:\" (General)"},
+    {"m_crStripedBackground", ItemKind::Color, "", "Style page, \"Background - striped:\""},
+    {"m_crBadgeText", ItemKind::Color, "", "Style page, \"Text:\" (Day badge)"},
+    {"m_crBadgeBackground", ItemKind::Color, "", "Style page, \"Background:\" (Day badge)"},
+    {"m_crText", ItemKind::Color, "", "Style page, \"Text:\" (General)"},
+    {"m_nPaddingX", ItemKind::Integer, "0 to 100 pixels", "Style page, \"Padding X:\""},
+    {"m_nPaddingY", ItemKind::Integer, "0 to 100 pixels", "Style page, \"Padding Y:\""},
+    {"m_nDateColumnWidth", ItemKind::Integer, "0 to 100 percent of the row", "Style page, \"Date column width:\""},
+    {"m_arrEvents", ItemKind::TextList, "title|date|starttime|enddate|endtime|color|url|description",
+     "General page, the event list with \"Add...\" and \"Edit...\" (source 5)"},
+    {"m_mapBreakpointData", ItemKind::TextMap, "breakpoint to font size",
+     "no control: OK in the sheet stores m_nFontSize under the breakpoint edited"},
 }};
 
 constexpr std::size_t kDataSourceItem = 1;
@@ -68,12 +75,10 @@ std::optional<std::size_t> findItem(std::string_view name)
 }
 
 constexpr std::size_t kEventItem = 34;
-constexpr std::size_t kDateColumnWidthItem = 33;
 // An event is eight fields joined by '|'; the page reads no more.
 constexpr std::size_t kEventFields = 8;
 constexpr LONG kLastDataSource = 5;
 static_assert(std::string_view(kItems[kEventItem].name) == "m_arrEvents");
-static_assert(std::string_view(kItems[kDateColumnWidthItem].name) == "m_nDateColumnWidth");
 
 [[noreturn]] void wrongForm(std::string_view name, std::string_view value, std::string_view expected)
 {
@@ -100,17 +105,104 @@ std::optional<T> parseDecimal(std::string_view text, std::string_view name = {})
     return value;
 }
 
+std::optional<unsigned> parseHex(std::string_view digits)
+{
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+// The forms the page shows a colour in: #RRGGBB, #RGB (each digit doubled, as CSS reads it), a CSS
+// colour name and the decimal 0x00BBGGRR value.
 std::optional<DWORD> parseColor(std::string_view text, std::string_view name)
 {
-    if (text.size() == 7 && text[0] == '#') {
-        unsigned rgb = 0;
-        const auto [end, error] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
-        if (error != std::errc() || end != text.data() + 7)
-            return std::nullopt;
-        // The text is red first; the value holds red in its lowest byte.
-        return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    std::optional<std::string> hex;
+    if (text.size() == 7 && text[0] == '#')
+        hex = std::string(text);
+    else if (text.size() == 4 && text[0] == '#')
+        hex = std::string{'#', text[1], text[1], text[2], text[2], text[3], text[3]};
+    else if (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0])))
+        hex = CssNamedColorHex(text);
+    if (!hex)
+        return text.empty() || text[0] == '#' ? std::nullopt : parseDecimal<DWORD>(text, name);
+    const auto rgb = parseHex(std::string_view(*hex).substr(1));
+    if (!rgb)
+        return std::nullopt;
+    // The text is red first; the value holds red in its lowest byte.
+    return ((*rgb >> 16) & 0xFF) | (*rgb & 0xFF00) | ((*rgb & 0xFF) << 16);
+}
+
+// What the property sheet offers for an integer setting. A value outside low to high is refused,
+// since the page cannot use it; one above `arrows` but within high is taken with a warning: the
+// Style page's edits keep a number typed beyond their spin arrows, so a project saved by the page
+// designer may hold one, and the page uses it as written.
+struct IntegerRule {
+    std::string_view name;
+    LONG low;
+    LONG high;
+    LONG arrows;
+    const char* why;  // why the page cannot use a value outside low to high
+    bool fontSize = false;  // chosen from the size lists, which skip some sizes
+};
+
+constexpr LONG kNoLimit = std::numeric_limits<LONG>::max();
+
+constexpr IntegerRule kIntegerRules[] = {
+    {"m_nFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160", true},
+    {"m_nTitleFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160", true},
+    {"m_nMonthFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160", true},
+    {"m_nBadgeFontSize", 6, 160, 160, "the sheet's size lists offer sizes in points from 6 to 160", true},
+    {"m_nDisplayMode", 0, 1, 1, "\"Full width:\" is 0 for false or 1 for true"},
+    {"m_nBorderWidth", 0, kNoLimit, 99, "a browser drops a negative width"},
+    {"m_nBorderRadius", 0, kNoLimit, 99, "a browser drops a negative radius"},
+    {"m_nLeftBorderWidth", 0, kNoLimit, 100, "a browser drops a negative width"},
+    {"m_nPaddingX", 0, kNoLimit, 100, "a browser drops a negative padding"},
+    {"m_nPaddingY", 0, kNoLimit, 100, "a browser drops a negative padding"},
+    {"m_nDateColumnWidth", 0, 100, 100,
+     "the date column takes that percentage of the row and the text column the rest"},
+};
+
+const IntegerRule* integerRule(std::string_view name)
+{
+    for (const IntegerRule& rule : kIntegerRules) {
+        if (rule.name == name)
+            return &rule;
     }
-    return parseDecimal<DWORD>(text, name);
+    return nullptr;
+}
+
+// The sizes of the Style page's font size lists: 6 to 16, 18 to 28 by two, 32, 36, 40 to 160 by
+// eight.
+bool isListedFontSize(LONG size)
+{
+    if (size >= 6 && size <= 16)
+        return true;
+    if (size >= 18 && size <= 28)
+        return size % 2 == 0;
+    if (size == 32 || size == 36)
+        return true;
+    return size >= 40 && size <= 160 && size % 8 == 0;
+}
+
+// Refuses a number outside what the sheet offers, or returns the warning for one it takes.
+std::string checkInteger(const std::string& name, const std::string& text, LONG value)
+{
+    const IntegerRule* rule = integerRule(name);
+    if (!rule)
+        return {};
+    const std::string range = std::to_string(rule->low) + " to " +
+                              std::to_string(rule->high == kNoLimit ? rule->arrows : rule->high);
+    if (value < rule->low || value > rule->high)
+        throw UsageError(name + ": '" + text + "' is out of range (" + range + "): " + rule->why);
+    if (value > rule->arrows)
+        return name + "=" + text + ": beyond the sheet's arrows (" + range +
+               "); the sheet keeps a number typed there, and the page uses it as written";
+    if (rule->fontSize && !isListedFontSize(value))
+        return name + "=" + text + ": the sheet's size list has no " + text +
+               ", so it shows no size selected and keeps " + text + " until another is chosen";
+    return {};
 }
 
 // Refuses an event that the page would cut: with more than eight fields, the description holds a
@@ -496,16 +588,14 @@ std::string ExtensionRecord::Assign(const std::string& assignment)
             wrongForm(name, value,
                       "a data source (0 CSV (local), 1 CSV (online), 2 MySQL (online), "
                       "3 MS Access Database (local), 4 JSON (online), 5 (none))");
+        std::string warning = checkInteger(name, value, *number);
         target.number = static_cast<DWORD>(*number);
-        if (*item == kDateColumnWidthItem && (*number < 0 || *number > 100))
-            return name + "=" + value +
-                   ": the date column takes that percentage of the row, so the page works only with 0 to 100";
-        return {};
+        return warning;
     }
     case ItemKind::Color: {
         const auto color = parseColor(value, name);
         if (!color)
-            wrongForm(name, value, "a colour (#RRGGBB or the decimal 0x00BBGGRR value)");
+            wrongForm(name, value, "a colour (#RRGGBB, #RGB, a CSS colour name or the decimal 0x00BBGGRR value)");
         target.number = *color;
         return {};
     }

@@ -18,6 +18,8 @@ enum class ItemKind { Integer, Color, Text, TextList, TextMap };
 struct RecordItem {
     const char* name;
     ItemKind kind;
+    const char* range = "";    // the values set takes, where the kind alone does not say
+    const char* control = "";  // the property sheet's control that edits it, or what it is for
 };
 
 // Items 2 to 37 of the record, in record order (item 1 is the version).
@@ -67,9 +69,9 @@ public:
     // list of a million events is never held as text.
     void Show(std::ostream& out) const;
     // Applies one "name=value" assignment as Show prints it; throws UsageError for an unknown
-    // name, a value of the wrong form or out of range, an event index beyond the end of the list,
-    // an event of more than eight fields or a data source that does not exist. Returns a warning
-    // for a value that the record takes but the page cannot show well, else an empty text.
+    // name, a value of the wrong form, a number outside what the property sheet offers for it, an
+    // event index beyond the end of the list or an event of more than eight fields. Returns a
+    // warning for a value that the record takes but the sheet does not offer, else an empty text.
     std::string Assign(const std::string& assignment);
 
     int DataSource() const;

@@ -1,9 +1,13 @@
 #include "host/Publisher.h"
 
 #include "host/AtomicFile.h"
+#include "host/CalendarFeed.h"
 #include "host/ExtensionRecord.h"
 #include "host/HostError.h"
 #include "host/ObjectRecord.h"
+#include "host/PageFrame.h"
+#include "host/PublishedEvents.h"
+#include "host/StructuredData.h"
 #include "host/SourceWarnings.h"
 #include "host/Utf8Stream.h"
 #include "platform/base/CStringArray.h"
@@ -94,21 +98,6 @@ std::set<std::string> publishedPages(const fs::path& root)
     return pages;
 }
 
-std::string escapeHtml(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // A sub-folder from the project's list must stay inside the publish folder.
 fs::path checkedSubFolder(const std::string& subFolder)
 {
@@ -187,16 +176,33 @@ std::string PublishSubFolder(const std::vector<CString>& folders, const std::str
 PublishResult PublishProject(const CExtensionLibrary& library, CProject project, const std::string& projectPath,
                              const std::string& folder, bool replaceForeignPages)
 {
+    PublishOptions options;
+    options.replaceForeignPages = replaceForeignPages;
+    return PublishProject(library, std::move(project), projectPath, folder, options);
+}
+
+PublishResult PublishProject(const CExtensionLibrary& library, CProject project, const std::string& projectPath,
+                             const std::string& folder, const PublishOptions& options)
+{
+    const bool replaceForeignPages = options.replaceForeignPages;
     const fs::path root(folder);
     const fs::path projectFolder = fs::absolute(projectPath).parent_path();
     CStringArray fonts;
     bool serverSide = false;
     std::vector<ObjectOutput> outputs;
     PublishResult result;
+    CStructuredData structuredData(options.location);
+    // The feed is the first event list's calendar, as export writes it.
+    const CRecordBytes feedRecord = options.feed && !project.m_objects.empty() ? project.m_objects.front().record : CRecordBytes();
 
     for (PlacedObject& placed : project.m_objects) {
         int dataSource = 0;
         std::string table;
+        PreparedEvents prepared = PrepareEvents(
+            placed.id, placed.record.Bytes(), project, projectPath, options.upcomingFrom,
+            [&](const EventValues& event) { structuredData.Add(event); }, result.warnings);
+        if (!prepared.record.empty())
+            placed.record = CRecordBytes(std::move(prepared.record));
         {
             const ExtensionRecord record = ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace);
             dataSource = record.DataSource();
@@ -215,6 +221,9 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
         output.html = WithElementId(object->GetHtml(u"").view(), id.view());
         output.css = WithElementId(object->GetCSS().view(), id.view());
         output.header = headerOf(*object, source ? &*source : nullptr, result.warnings);
+        if (prepared.assetAfterwards)
+            object->SetAssetFileName(0, CString::FromUtf8(*prepared.assetAfterwards));
+        prepared.file.reset();
         object->IncludeFonts(fonts);
         for (int i = 0; i < object->GetAssetCount(); ++i) {
             // A file that cannot be read has been named in a warning already, and is not copied.
@@ -249,6 +258,12 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
             throw FileError(page.string() + ": a page that brindle did not publish is in the way; move it, or "
                             "publish with --force to replace it");
     }
+    // The author's own calendar file is no more ours to replace than a page.
+    const fs::path feedPath = root / kFeedFileName;
+    if (options.feed && fs::exists(fs::symlink_status(feedPath, error)) && !published.count(kFeedFileName) &&
+        !replaceForeignPages)
+        throw FileError(feedPath.string() + ": a calendar that brindle did not publish is in the way; move it, or "
+                        "publish with --force to replace it");
 
     fs::create_directories(root, error);
     if (error)
@@ -269,15 +284,18 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
         }
     }
 
+    PageFrameOptions frameOptions;
     // Through the framework's text, so a file name that is no valid UTF-8 gives valid UTF-8.
-    const std::string title = CString::FromUtf8(escapeHtml(fs::path(projectPath).stem().string())).ToUtf8();
-    const std::string head = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
-                             "<title>" + title + "</title>\r\n";
+    frameOptions.title = CString::FromUtf8(options.title ? *options.title : fs::path(projectPath).stem().string()).ToUtf8();
+    frameOptions.lang = options.lang;
+    if (options.feed)
+        frameOptions.feed = WriteFeed(feedRecord, project, projectPath, root, result.warnings);
+    const CPageFrame frame(frameOptions);
+    const std::string head = frame.Head();
     constexpr std::string_view styleOpen = "<style>\r\n";
     constexpr std::string_view styleClose = "</style>\r\n";
-    constexpr std::string_view body = "</head>\r\n<body>\r\n";
-    constexpr std::string_view end = "</body>\r\n</html>\r\n";
+    const std::string body = frame.BodyOpen(structuredData.ScriptBlock());
+    const std::string end = frame.BodyClose();
 
     bool anyCss = false;
     for (const ObjectOutput& output : outputs)
@@ -305,6 +323,8 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
 
     // The record first: a page is never on disk without it naming the page as brindle's.
     published.insert(pageName);
+    if (!frameOptions.feed.empty())
+        published.insert(kFeedFileName);
     const auto writeRecord = [&] {
         std::string text;
         for (const std::string& name : published)

@@ -5,27 +5,13 @@
 #include "output/LineWriter.h"
 #include "output/TextEscaping.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace {
-
-struct FontSizeStep {
-    int upTo;
-    const char16_t* pixels;
-};
-
-// Point sizes to the pixel sizes that the designer shows; sizes beyond the table fall back to 12.
-constexpr std::array<FontSizeStep, 35> kFontSizes = {{
-    {6, u"8"},     {7, u"9.3"},   {8, u"11"},    {9, u"12"},    {10, u"13"},   {11, u"15"},
-    {12, u"16"},   {13, u"17"},   {14, u"19"},   {15, u"20"},   {16, u"21"},   {18, u"24"},
-    {20, u"27"},   {22, u"29"},   {24, u"32"},   {26, u"35"},   {28, u"37"},   {32, u"43"},
-    {36, u"48"},   {40, u"53"},   {48, u"64"},   {56, u"75"},   {64, u"85"},   {72, u"96"},
-    {80, u"107"},  {88, u"117"},  {96, u"128"},  {104, u"139"}, {112, u"149"}, {120, u"160"},
-    {128, u"171"}, {136, u"181"}, {144, u"192"}, {152, u"203"}, {160, u"213"},
-}};
-constexpr const char16_t* kFontSizeBeyondTable = u"12";
 
 // The shade amount is the single-precision 0.1, widened: the border colours depend on that bit.
 const double kBorderShade = static_cast<double>(0.1f);
@@ -108,15 +94,89 @@ CString concat(std::initializer_list<CString> pieces)
     return text;
 }
 
+// The generic family keywords of CSS Fonts 4: written bare, as a quoted name they would be taken
+// for an installed font of that name and never match.
+constexpr std::array<std::u16string_view, 13> kGenericFamilies = {
+    u"serif",    u"sans-serif", u"monospace",     u"cursive",      u"fantasy", u"system-ui", u"ui-serif",
+    u"ui-sans-serif", u"ui-monospace", u"ui-rounded", u"math",    u"emoji",     u"fangsong",
+};
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
+}
+
+std::u16string_view trimmedView(std::u16string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool isGenericFamily(std::u16string_view name)
+{
+    for (const std::u16string_view generic : kGenericFamilies) {
+        if (name.size() != generic.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i) {
+            const char16_t c = name[i] >= u'A' && name[i] <= u'Z' ? static_cast<char16_t>(name[i] + 32) : name[i];
+            same = c == generic[i];
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+// One family of a stack: a generic keyword bare, any other name quoted. An author who quoted a
+// name already ("Times New Roman") means the name inside the quotes.
+CString stackMember(std::u16string_view family)
+{
+    if (isGenericFamily(family))
+        return CString(family);
+    if (family.size() >= 2 && (family.front() == u'"' || family.front() == u'\'') && family.back() == family.front())
+        family = family.substr(1, family.size() - 2);
+    return concat({u"'", EscapeCssString(CString(family)), u"'"});
+}
+
 }  // namespace
 
-const char16_t* FontSizeToPixels(int points)
+CString FontFamilyValue(const CString& family)
 {
-    for (const FontSizeStep& step : kFontSizes) {
-        if (points <= step.upTo)
-            return step.pixels;
+    const std::u16string_view text = family.view();
+    // A single family is one quoted CSS string, whatever it holds: an apostrophe in the name must
+    // not end it, and nothing in it may close the style block.
+    if (text.find(u',') == std::u16string_view::npos)
+        return concat({u"'", EscapeCssString(family), u"'"});
+    CString stack;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        // A comma inside a quoted name belongs to the name.
+        std::size_t comma = start;
+        char16_t quote = 0;
+        for (; comma < text.size(); ++comma) {
+            const char16_t c = text[comma];
+            if (quote != 0) {
+                quote = c == quote ? 0 : quote;
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u',') {
+                break;
+            }
+        }
+        const std::u16string_view member = trimmedView(text.substr(start, comma - start));
+        // "Arial,, serif" or a trailing comma names no family; an empty quoted name would match none.
+        if (!member.empty()) {
+            if (!stack.IsEmpty())
+                stack += u", ";
+            stack += stackMember(member);
+        }
+        start = comma + 1;
     }
-    return kFontSizeBeyondTable;
+    return stack.IsEmpty() ? CString(u"''") : stack;
 }
 
 CString GenerateStylesheet(const CBrindleExtension& s)
@@ -132,9 +192,7 @@ CString GenerateStylesheet(const CBrindleExtension& s)
     css.line(u"   border: ", decimal(s.m_nBorderWidth), u"px solid ", FormatColor(s.m_crBorder), u";");
     css.line(u"   border-radius: ", decimal(s.m_nBorderRadius), u"px;");
     css.line(u"   color: ", FormatColor(s.m_crText), u";");
-    // The family is a quoted CSS string: an apostrophe in the name must not end it, and nothing in
-    // it may close the style block.
-    css.line(u"   font-family: '", EscapeCssString(s.m_strFontFamily), u"';");
+    css.line(u"   font-family: ", FontFamilyValue(s.m_strFontFamily), u";");
     css.line(u"   font-size: ", fontSize, u"px;");
     if (s.m_nBorderRadius != 0)
         css.line(u"   overflow: hidden;");

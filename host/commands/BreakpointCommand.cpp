@@ -2,12 +2,11 @@
 
 #include "host/ExtensionLibrary.h"
 #include "host/ObjectRecord.h"
+#include "host/commands/BreakpointNumber.h"
 #include "host/commands/Command.h"
 #include "host/commands/CommandSession.h"
 #include "host/commands/ProjectAccess.h"
 #include "host/commands/ProjectChange.h"
-
-#include <charconv>
 
 namespace {
 
@@ -16,12 +15,7 @@ int runBreakpoint(const Arguments& args, std::ostream&)
     args.RequireCount(2, args.positional.empty() ? "project file" : "breakpoint");
     const std::string& path = args.positional[0];
     const std::string& text = args.positional[1];
-    int breakpoint = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), breakpoint);
-    if (text.empty() || end != text.data() + text.size())
-        throw UsageError("breakpoint '" + text + "' is not a decimal integer");
-    if (error == std::errc::result_out_of_range)
-        throw UsageError("breakpoint '" + text + "' is out of range (-2147483648 to 2147483647)");
+    const int breakpoint = ParseBreakpoint(text);
     CProjectChange change(path);
     CProject& project = change.Project();
     OnProject(path, [&] {

@@ -48,7 +48,8 @@ const Command kSetCommand = {
     "set", "brindle set FILE NAME=VALUE...",
     "Changes settings of the project's first event list, with the names and value forms that\n"
     "show prints; either every assignment is made or none. Integers are decimal;\n"
-    "a colour is #RRGGBB or its decimal 0x00BBGGRR value. m_arrEvents[i]=TEXT replaces event i,\n"
+    "a colour is #RRGGBB, #RGB, a CSS colour name (red) or its decimal 0x00BBGGRR value, and\n"
+    "each form stores the same colour. m_arrEvents[i]=TEXT replaces event i,\n"
     "or appends one when i is the number of events; m_arrEvents= empties the list.\n"
     "m_mapBreakpointData[KEY]=VALUE sets one pair; m_mapBreakpointData= empties the map.\n",
     {}, runSet, SettingNamesHelp};

@@ -36,7 +36,7 @@ std::u16string unitsAt(const BYTE* bytes, std::size_t count)
 
 }  // namespace
 
-CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_mode(mode), m_buffer(kBufferSize) {}
+CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_mode(mode), m_buffer(std::make_unique_for_overwrite<BYTE[]>(kBufferSize)) {}
 
 CArchive::~CArchive()
 {
@@ -66,7 +66,7 @@ void CArchive::Flush()
     if (IsStoring() && m_bufferEnd > 0) {
         // Emptied first: a failed write must not be repeated by the destructor's flush.
         const std::size_t held = std::exchange(m_bufferEnd, 0);
-        m_file->Write(m_buffer.data(), static_cast<UINT>(held));
+        m_file->Write(m_buffer.get(), static_cast<UINT>(held));
     }
 }
 
@@ -86,8 +86,8 @@ void CArchive::fill()
         m_readEnd = lent.data() + lent.size();
         return;
     }
-    const UINT n = m_file->Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
-    m_readPos = m_buffer.data();
+    const UINT n = m_file->Read(m_buffer.get(), static_cast<UINT>(kBufferSize));
+    m_readPos = m_buffer.get();
     m_readEnd = m_readPos + n;
 }
 
@@ -198,7 +198,7 @@ void CArchive::Write(const void* buffer, UINT count)
             return;
         }
     }
-    std::memcpy(m_buffer.data() + m_bufferEnd, in, count);
+    std::memcpy(m_buffer.get() + m_bufferEnd, in, count);
     m_bufferEnd += count;
 }
 
@@ -291,7 +291,7 @@ CArchive& CArchive::operator<<(const CString& s)
         // Most strings are short: marker, length and units go into the buffer in one step.
         const std::size_t bytes = 4 + 2 * static_cast<std::size_t>(length);
         if (IsStoring() && length < 0xFF && bytes <= kBufferSize - m_bufferEnd) {
-            BYTE* out = m_buffer.data() + m_bufferEnd;
+            BYTE* out = m_buffer.get() + m_bufferEnd;
             out[0] = 0xFF;
             out[1] = 0xFE;
             out[2] = 0xFF;

@@ -7,6 +7,7 @@
 #include "platform/base/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CFile;
@@ -89,7 +90,10 @@ private:
 
     CFile* m_file;
     UINT m_mode;
-    std::vector<BYTE> m_buffer;   // fixed size
+    // Of a fixed size, and left unfilled: every byte is written or read into before it is used, and
+    // a loading archive over a memory file never touches it, so zeroing it cost each archive a pass
+    // over 64 KB.
+    std::unique_ptr<BYTE[]> m_buffer;
     std::size_t m_bufferEnd = 0;  // storing: bytes in the buffer not yet written
     // Loading: the bytes read ahead and not yet taken, in the buffer or in the file's own memory.
     const BYTE* m_readPos = nullptr;

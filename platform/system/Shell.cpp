@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -11,10 +12,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,6 +87,64 @@ bool startDetached(const std::string& program, const std::string& argument)
     return true;
 }
 
+// The first line that program writes with the given arguments, or nothing when it cannot start.
+// Its standard error goes where ours goes; it reads nothing.
+std::optional<std::string> firstLineOf(const std::string& program, std::vector<std::string> arguments)
+{
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        if (nothing >= 0)
+            ::dup2(nothing, STDIN_FILENO);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string output;
+    if (child > 0) {
+        char buffer[512];
+        for (;;) {
+            const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            output.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(pipeEnds[0]);
+    if (child < 0)
+        return std::nullopt;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return output.substr(0, output.find('\n'));
+}
+
+// Whether the desktop names a program for documents of the file's type. Without xdg-mime nothing
+// can be told, and the opener is left to try.
+bool desktopHasProgramFor(const std::string& file)
+{
+    const std::string mime = findOnPath("xdg-mime");
+    if (mime.empty())
+        return true;
+    const auto type = firstLineOf(mime, {"query", "filetype", file});
+    if (!type || type->empty())
+        return true;
+    const auto program = firstLineOf(mime, {"query", "default", *type});
+    return program && !program->empty();
+}
+
 }  // namespace
 
 int OpenWithDesktop(const ShellRequest& request)
@@ -113,6 +174,10 @@ int OpenWithDesktop(const ShellRequest& request)
 
     const std::string opener = findOnPath("xdg-open");
     if (opener.empty())
+        return SE_ERR_NOASSOC;
+    // The opener runs detached, so its own failure goes unseen: a document that no program of the
+    // desktop opens is reported here instead.
+    if (!hasScheme(file) && !desktopHasProgramFor(target))
         return SE_ERR_NOASSOC;
     return startDetached(opener, target) ? kShellOpened : SE_ERR_OOM;
 }

@@ -34,5 +34,6 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR par
 ShellHandler AfxSetShellHandler(ShellHandler handler);
 
 // What the default handler does: only "open" (or no operation) of an existing document or of an
-// address with a scheme; parameters are not passed on.
+// address with a scheme; parameters are not passed on. A document whose type has no program in
+// the desktop's associations (xdg-mime) is SE_ERR_NOASSOC, as the opener's own failure is not seen.
 int OpenWithDesktop(const ShellRequest& request);

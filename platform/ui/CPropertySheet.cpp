@@ -25,6 +25,20 @@ LPCWSTR TabTitle(const CPropertyPage* page)
     return t ? t->caption : nullptr;
 }
 
+// The focus goes with the page: to its first control that the tab key reaches, so that the keys
+// that follow land on the page on show rather than on one that was hidden.
+void FocusFirstControl(HWND page)
+{
+    QWidget* area = uidetail::WidgetOf(page);
+    if (!area) return;
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+        if (area->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(area) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 // The parts of the sheet's window that are no windows of their own.
@@ -228,6 +242,23 @@ void CPropertySheet::EndDialog(int result)
     m_nModalResult = result;
     if (!m_bModalRunning) return;
     if (auto* dialog = qobject_cast<QDialog*>(uidetail::WidgetOf(m_hWnd))) dialog->done(result);
+}
+
+BOOL CPropertySheet::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return FALSE;
+    int step = 0;
+    if (msg->wParam == VK_TAB) step = GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    else if (msg->wParam == VK_NEXT) step = 1;
+    else if (msg->wParam == VK_PRIOR) step = -1;
+    const int count = GetPageCount();
+    if (step == 0 || count < 2 || m_nActive < 0) return step != 0;
+    const int next = (m_nActive + step + count) % count;
+    // A page whose data does not validate keeps the sheet where it is, as a click on its tab does.
+    if (SetActivePage(next)) {
+        if (CPropertyPage* page = GetPage(next)) FocusFirstControl(page->m_hWnd);
+    }
+    return TRUE;
 }
 
 BOOL CPropertySheet::PressButton(int button)

@@ -44,6 +44,10 @@ public:
     void EndDialog(int result);
     BOOL PressButton(int button);
 
+    // Ctrl+Tab and Ctrl+PgDn show the next page, Ctrl+Shift+Tab and Ctrl+PgUp the previous one,
+    // going round at either end, wherever the focus is in the sheet.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     void OnOK();
     void OnCancel();

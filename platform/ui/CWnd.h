@@ -205,3 +205,6 @@ HWND GetCapture();
 // Screen position of the pointer for the message being handled (x in the low, y in the high word).
 DWORD GetMessagePos();
 BOOL GetCursorPos(LPPOINT point);
+// The state of VK_SHIFT, VK_CONTROL or VK_MENU when the key message being handled was sent:
+// negative while the key is down. Other keys read as up.
+SHORT GetKeyState(int virtualKey);

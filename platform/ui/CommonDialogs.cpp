@@ -11,12 +11,15 @@
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/WindowInternals.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 
 namespace {
 
@@ -73,6 +76,19 @@ int ShowMessageBox(LPCWSTR text, UINT type)
     default: add("OK", IDOK, QMessageBox::AcceptRole); break;
     }
     box.setDefaultButton(buttons.front().first);
+    // Ctrl+C copies the box as the classic platform's message box does: caption, text and
+    // buttons between lines of dashes, so that a message can be passed on as it stands.
+    QAction copy(&box);
+    copy.setShortcut(QKeySequence::Copy);
+    QObject::connect(&copy, &QAction::triggered, &box, [&box, &buttons]() {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QStringList labels;
+        for (const auto& button : buttons) labels << button.first->text().remove(QLatin1Char('&'));
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + QLatin1Char('\n') + rule + box.text() +
+                                              QLatin1Char('\n') + rule + labels.join(QStringLiteral("   ")) +
+                                              QLatin1Char('\n') + rule);
+    });
+    box.addAction(&copy);
     box.exec();
     for (const auto& [button, id] : buttons) {
         if (box.clickedButton() == button) return id;

@@ -47,6 +47,8 @@ std::unordered_set<HWND>& LiveHandles()
 HWND g_capture = nullptr;
 HWND g_lastFocus = nullptr;
 MSG g_lastInput;
+// The modifier keys held with the last key or mouse event, for GetKeyState.
+Qt::KeyboardModifiers g_inputModifiers;
 // The frame the window manager last put around a captioned window of a fixed size and around
 // one that can be sized.
 QMargins g_frameMargins[2];
@@ -115,6 +117,7 @@ MSG KeyMessage(HWND h, const QKeyEvent* event)
     const QPoint cursor = QCursor::pos();
     msg.pt = {cursor.x(), cursor.y()};
     g_lastInput = msg;
+    g_inputModifiers = event->modifiers();
     return msg;
 }
 
@@ -248,6 +251,7 @@ bool WindowAdapter::MouseEvent(QMouseEvent* event)
     msg.time = static_cast<DWORD>(event->timestamp());
     msg.pt = {event->globalPosition().toPoint().x(), event->globalPosition().toPoint().y()};
     g_lastInput = msg;
+    g_inputModifiers = event->modifiers();
     if (PreTranslate(msg)) return true;
     if (!uidetail::IsLive(target)) return true;
     if (target != m_h) {
@@ -806,6 +810,18 @@ BOOL GetCursorPos(LPPOINT point)
     point->x = p.x();
     point->y = p.y();
     return TRUE;
+}
+
+SHORT GetKeyState(int virtualKey)
+{
+    Qt::KeyboardModifier modifier = Qt::NoModifier;
+    switch (virtualKey) {
+    case VK_SHIFT: modifier = Qt::ShiftModifier; break;
+    case VK_CONTROL: modifier = Qt::ControlModifier; break;
+    case VK_MENU: modifier = Qt::AltModifier; break;
+    default: return 0;
+    }
+    return g_inputModifiers.testFlag(modifier) ? static_cast<SHORT>(0x8000) : 0;
 }
 
 const MSG* LastInputMessage() { return &g_lastInput; }

@@ -32,6 +32,7 @@ const std::vector<SourcedEvent> kEvents = {
     listEvent(1, {"Book fair", "2024-04-12", "", "2024-04-13", "", "", "", ""}),
     listEvent(2, {"No date", "someday", "", "", "", "", "", ""}),
     listEvent(3, {"Script", "2024-05-01", "", "", "", "", "javascript:alert(1)", ""}),
+    listEvent(4, {"Leap", "2023-02-29", "", "", "", "", "", ""}),
 };
 
 // What RFC 5545 asks of every content line: CR LF at its end, at most 75 octets, folded only
@@ -108,9 +109,10 @@ TEST(CalendarExport, WritesAFileThatLibicalReadsBack)
 {
     const CalendarExport calendar = ExportCalendar(kEvents, "Europe/Berlin");
     EXPECT_EQ(calendar.written, 3);
-    ASSERT_EQ(calendar.warnings.size(), 2u) << joined(calendar.warnings);
-    EXPECT_NE(calendar.warnings[0].find("m_arrEvents[2]"), std::string::npos) << calendar.warnings[0];
+    ASSERT_EQ(calendar.warnings.size(), 3u) << joined(calendar.warnings);
+    EXPECT_EQ(calendar.warnings[0], "m_arrEvents[2]: the date 'someday' is not YYYY-MM-DD; the event is left out");
     EXPECT_NE(calendar.warnings[1].find("javascript:alert(1)"), std::string::npos) << calendar.warnings[1];
+    EXPECT_EQ(calendar.warnings[2], "m_arrEvents[4]: 2023-02-29 is no day of the calendar; the event is left out");
     expectContentLines(calendar.text);
 
     const ComponentPtr root = parsed(calendar.text);
@@ -274,6 +276,8 @@ TEST(CalendarExport, EveryValueIsEscapedOrRefused)
         {"blanks and quotes in a link are percent-encoded",
          {"T", date, "", "", "", "", " https://example.org/a b\"c\xC3\xA9 ", ""}, "T", std::nullopt,
          "https://example.org/a%20b%22c%C3%A9", nullptr},
+        {"a relative link is no URL", {"T", date, "", "", "", "", "club/team.html", ""}, "T", std::nullopt,
+         std::nullopt, "is relative"},
         {"a relative link with ':' in its query is no URL",
          {"T", date, "", "", "", "", "events.html?at=10:30", ""}, "T", std::nullopt, std::nullopt, "is relative"},
         {"mailto is kept", {"T", date, "", "", "", "", "mailto:club@example.org", ""}, "T", std::nullopt,

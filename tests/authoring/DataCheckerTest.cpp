@@ -186,6 +186,43 @@ TEST(DataChecker, LineNumbersAreTheFilesOwnInBothEncodings)
     }
 }
 
+TEST(DataChecker, OnlyAFirstLineOfColumnNamesIsTakenForAHeader)
+{
+    const test_support::TemporaryFolder scratch("docket-check");
+    const auto findingsOf = [&](const std::string& text) {
+        std::ofstream(scratch.path() / "events.csv", std::ios::binary) << text;
+        SourceSettings settings = localCsv("events.csv", ";");
+        settings.baseFolder = scratch.path().string();
+        return placesOf(CheckEventList(settings));
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> places;
+    } cases[] = {
+        {"column names first", "Title;Date;Start Time;;;;;\nOpening;2024-05-01;;;;;;\n", {"line 1"}},
+        // Further down, the same line is an event like any other, with its own findings.
+        {"column names later", "Opening;2024-05-01;;;;;;\nTitle;Date;Start Time;;;;;\n",
+         {"line 2 date", "line 2 starttime"}},
+        // One column word is a title that happens to be one, not a header.
+        {"one column word", "Title;soon;;;;;;\n", {"line 1 date"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findingsOf(c.text), c.places) << c.name;
+}
+
+TEST(DataChecker, ALinkToAPlaceOnTheSamePageLeadsSomewhere)
+{
+    SourceSettings list;
+    list.events = WalkOfRecords({
+        "Tickets|2024-05-01|||||#tickets|",
+        "Team|2024-05-02|||||club/team.html#coach|",
+        "Gone|2024-05-03|||||club/gone.html#coach|",
+    });
+    list.siteStructure = fileText(fixture("check/site.txt"));
+    EXPECT_EQ(placesOf(CheckEventList(list)), std::vector<std::string>{"m_arrEvents[2] url"});
+}
+
 TEST(DataChecker, KeepsTheLinksThePageKeeps)
 {
     for (const char* url : {"https://example.org", "HTTP://x", "mailto:a@b.c", "tel:+4930", "page.html", "#top", "?q=1"})

@@ -1,6 +1,6 @@
 // The date and time forms the page shows as meant, and the CSS colours the badge takes.
 
-#include "authoring/CssColors.h"
+#include "output/CssColors.h"
 #include "authoring/EventForms.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,24 @@ TEST(PageDate, AcceptsOnlyRealDaysInTheIsoForm)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParsePageDate(c.text).has_value(), c.readable) << c.text;
+}
+
+TEST(PageDate, SaysWhetherTheFormOrTheDayIsWrong)
+{
+    const struct {
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"2024-02-30", "2024-02-30 is no day of the calendar"},
+        {"2023-02-29", "2023-02-29 is no day of the calendar"},
+        {"2024-13-01", "2024-13-01 is no day of the calendar"},
+        {"2024-00-00", "2024-00-00 is no day of the calendar"},
+        {"05/01/2024", "the browser cannot read the date '05/01/2024'; write it as YYYY-MM-DD"},
+        {"2024-1-05", "the browser cannot read the date '2024-1-05'; write it as YYYY-MM-DD"},
+        {"2024-02-3x", "the browser cannot read the date '2024-02-3x'; write it as YYYY-MM-DD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PageDateProblem(c.text), c.problem) << c.text;
 }
 
 TEST(PageTime, ReadsTwelveAndTwentyFourHourForms)

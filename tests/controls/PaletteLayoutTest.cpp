@@ -104,6 +104,11 @@ TEST(PaletteLayout, ItemUnderThePointer)
         {{254, 100}, kNoItem},
         {{100, 200}, 131},
         {{100, 211}, kNoItem},
+        // A box's right and bottom edges are outside it, as a rectangle's are.
+        {{253, 10}, kDefaultBoxItem},
+        {{254, 10}, kNoItem},
+        {{254, 220}, kNoItem},
+        {{100, 238}, kNoItem},
         // Further out, where only the capture brings the pointer, nothing is under it: rows and
         // columns -2 and -3 are not the boxes.
         {{-40, 100}, kNoItem},
@@ -115,6 +120,21 @@ TEST(PaletteLayout, ItemUnderThePointer)
     };
     for (const Case& c : cases)
         EXPECT_EQ(layout.ItemFromPoint(c.p), c.item) << c.p.x << "," << c.p.y;
+}
+
+TEST(PaletteLayout, TheShortLastRowEndsAtItsLastColour)
+{
+    // 20 colours: a full row of 14 and a last row of 6.
+    CPaletteLayout layout(18, 2, 20);
+    layout.Arrange({0, 0}, std::nullopt, std::nullopt);
+    ASSERT_EQ(layout.GetRows(), 2);
+    const RECT last = layout.GetCellRect(19);
+    EXPECT_EQ(layout.ItemFromPoint({last.left + 5, last.top + 5}), 19);
+    EXPECT_EQ(layout.ItemFromPoint({last.right + 5, last.top + 5}), kNoItem);
+    EXPECT_EQ(layout.ItemFromPoint({layout.GetCellRect(13).left + 5, last.top + 5}), kNoItem);
+    EXPECT_EQ(layout.ItemAt(1, 5), 19);
+    EXPECT_EQ(layout.ItemAt(1, 6), kNoItem);
+    EXPECT_FALSE(layout.IsItem(20));
 }
 
 TEST(PaletteLayout, ChosenItemForTheOpeningColour)

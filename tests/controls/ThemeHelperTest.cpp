@@ -136,8 +136,12 @@ TEST_F(ThemeHelperTest, AnotherWindowOrClassClosesThePreviousHandle)
     const int before = openThemes();
     {
         CThemeHelper helper;
-        ASSERT_NE(helper.OpenThemeData(first.GetSafeHwnd(), u"COMBOBOX"), nullptr);
+        const HTHEME firstTheme = helper.OpenThemeData(first.GetSafeHwnd(), u"COMBOBOX");
+        ASSERT_NE(firstTheme, nullptr);
+        // The same class for another window is that window's own handle, never the first one's.
+        const int opened = openThemes.opened();
         ASSERT_NE(helper.OpenThemeData(second.GetSafeHwnd(), u"COMBOBOX"), nullptr);
+        EXPECT_EQ(openThemes.opened(), opened + 1);
         EXPECT_EQ(openThemes(), before + 1);
         ASSERT_NE(helper.OpenThemeData(second.GetSafeHwnd(), u"BUTTON"), nullptr);
         EXPECT_EQ(openThemes(), before + 1);
@@ -149,6 +153,22 @@ TEST_F(ThemeHelperTest, AnotherWindowOrClassClosesThePreviousHandle)
     }
     // Destruction closes what is open.
     EXPECT_EQ(openThemes(), before);
+}
+
+TEST_F(ThemeHelperTest, AClassListLongerThanItsRoomIsCutWithItsTerminatorKept)
+{
+    // The helper keeps 259 units and a terminator; longer lists are compared as cut there.
+    const std::u16string base = u"COMBOBOX;";
+    for (const std::size_t length : {std::size_t{259}, std::size_t{260}, std::size_t{400}}) {
+        const std::u16string list = base + std::u16string(length - base.size(), u'X');
+        CThemeHelper helper;
+        const HTHEME theme = helper.OpenThemeData(first.GetSafeHwnd(), list.c_str());
+        ASSERT_NE(theme, nullptr) << length;
+        const int opened = openThemes.opened();
+        EXPECT_EQ(helper.OpenThemeData(first.GetSafeHwnd(), list.c_str()), theme) << length;
+        EXPECT_EQ(helper.OpenThemeData(first.GetSafeHwnd(), (list + u"YZ").c_str()), theme) << length;
+        EXPECT_EQ(openThemes.opened(), opened) << length;
+    }
 }
 
 TEST_F(ThemeHelperTest, AHandleOfAWindowThatIsGoneIsForgottenWithoutClosing)

@@ -5,6 +5,7 @@
 #include "tests/editor/SheetTest.h"
 
 #include "core/BrindleExtension.h"
+#include "platform/ui/CPropertySheet.h"
 #include "editor/GeneralPage.h"
 #include "platform/ui/CommonDialogs.h"
 #include "tests/sources/OdbcTestEnvironment.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 
+using editortest::ActiveSheet;
 using editortest::Click;
 using editortest::Pick;
 
@@ -94,6 +96,24 @@ TEST_F(AccessTablesTest, ChoosingADatabaseFillsTheListAndPickingATableStoresIt)
     });
     EXPECT_EQ(page.m_strFileName, Fixture("events.mdb"));
     EXPECT_EQ(page.m_strTable, CString(u"My Table"));
+}
+
+TEST_F(AccessTablesTest, TheTablePickedInTheSheetIsTheObjectsAfterOk)
+{
+    CBrindleExtension object;
+    object.m_nDataSource = kSourceAccessLocal;
+    object.m_strFileName = Fixture("events.mdb");
+    object.m_strTable = u"Events";
+    uitest::WhenModal([&](QWidget*) {
+        CPropertySheet* shown = ActiveSheet();
+        auto* general = static_cast<CGeneralPage*>(shown->GetPage(0));
+        ASSERT_EQ(general->m_comboTable.GetCount(), 5);
+        Pick(&general->m_comboTable, 2);
+        Click(shown->GetDlgItem(IDOK));
+    });
+    object.Properties(nullptr);
+    EXPECT_EQ(object.m_strTable, CString(u"My Table"));
+    EXPECT_EQ(object.m_strFileName, Fixture("events.mdb"));
 }
 
 }  // namespace

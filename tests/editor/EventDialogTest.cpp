@@ -202,10 +202,13 @@ TEST_F(EventDialogTest, FieldSeparatorInAnyStoredFieldIsRefusedUntilRemoved)
     struct Case {
         int id;
         const char* field;  // the name the message gives
+        const char* typed = "a|b";
     };
+    // The separator counts wherever it stands, the first and the last place included.
     const Case cases[] = {
         {5101, "Start date"}, {5103, "Start time"}, {5106, "End time"},
         {5075, "Title"},      {5076, "Description"}, {5033, "Link"},
+        {5075, "Title", "|ab"}, {5076, "Description", "ab|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -217,7 +220,7 @@ TEST_F(EventDialogTest, FieldSeparatorInAnyStoredFieldIsRefusedUntilRemoved)
         bool stayedOpen = false;
         editortest::WhenModal([&](QWidget* modal) {
             QLineEdit* edit = c.id == 5033 ? Control<QComboBox>(dialog, 5033)->lineEdit() : Control<QLineEdit>(dialog, c.id);
-            TypeInto(edit, c.id == 5033 ? QStringLiteral("https://example.org/a|b") : QStringLiteral("a|b"));
+            TypeInto(edit, c.id == 5033 ? QStringLiteral("https://example.org/a|b") : QString::fromUtf8(c.typed));
             editortest::WhenModal(
                 [&](QWidget* box) {
                     if (auto* messageBox = qobject_cast<QMessageBox*>(box))

@@ -4,6 +4,7 @@
 #include "tests/editor/SheetTest.h"
 
 #include "controls/DefaultColor.h"
+#include "controls/PickerMessages.h"
 #include "core/BrindleExtension.h"
 #include "editor/EventDialog.h"
 #include "editor/GeneralPage.h"
@@ -274,6 +275,45 @@ TEST_F(GeneralPageTest, EditHandsTheRowToTheEventDialogAndTakesItsValuesBack)
         });
         EXPECT_EQ(page.m_arrEvents[0], CString(u"A2|1|s1|e1|t1|") + c.colorCell + u"|https://example.org/|d1");
         page.m_arrEvents[0] = kRows[0];
+    }
+}
+
+// The colour cell as the author wrote it: the dialog's picker shows the colour the page shows, and
+// OK gives the text back unless a colour was chosen in the picker, even the one already shown.
+TEST_F(GeneralPageTest, EditKeepsTheColourTextUnlessAColourIsPicked)
+{
+    struct Case {
+        LPCWSTR written;
+        COLORREF shown;
+        bool pick;
+        LPCWSTR stored;
+    };
+    const Case cases[] = {
+        {u"red", 0x0000FF, false, u"red"},
+        {u"#F00", 0x0000FF, false, u"#F00"},
+        {u"DodgerBlue", 0xFF901E, false, u"DodgerBlue"},
+        {u"#zzzzzz", kDefaultColorMarker, false, u"#zzzzzz"},
+        {u"transparent", kDefaultColorMarker, false, u"transparent"},
+        {u"red", 0x0000FF, true, u"#FF0000"},
+        {u"#zzzzzz", kDefaultColorMarker, true, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.written).ToUtf8() + (c.pick ? " picked" : ""));
+        page.m_arrEvents[0] = CString(u"A|1|s1|e1|t1|") + c.written + u"|u1|d1";
+        Run([&] {
+            editortest::WhenNestedModal(W(sheet), [&](QWidget* modal) {
+                auto* dialog = editortest::DialogOf<CEventDialog>(modal);
+                ASSERT_NE(dialog, nullptr);
+                EXPECT_EQ(dialog->m_crColor, c.shown);
+                EXPECT_EQ(dialog->m_colorPicker.GetColor(), c.shown);
+                // What the palette reports when a cell or the default box is chosen.
+                if (c.pick) dialog->m_colorPicker.SendMessage(WM_PICKER_ACCEPTED, c.shown, 0);
+                Click(dialog->GetDlgItem(IDOK));
+            });
+            Select(0);
+            Click(page.GetDlgItem(IDC_EDIT));
+        });
+        EXPECT_EQ(page.m_arrEvents[0], CString(u"A|1|s1|e1|t1|") + c.stored + u"|u1|d1");
     }
 }
 

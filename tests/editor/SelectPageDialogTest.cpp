@@ -341,4 +341,24 @@ TEST_F(SelectPageDialogTest, TreeAndButtonsFollowTheDialogsSize)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// The window manager frames a window only after InitLayout has measured it, and before any
+// sizable window of the process was framed its frame is unknown: the first dialog of a process
+// must not take the smaller, frameless size for its minimum once the frame is known. CTest also
+// runs this test in a process of its own (editor_first_select_page_xcb).
+TEST_F(SelectPageDialogTest, NeverSmallerThanItOpenedAlsoAfterItsFirstResize)
+{
+    editortest::WhenModal([&](QWidget* modal) {
+        ASSERT_TRUE(editortest::WaitUntil([&] { return modal->isActiveWindow(); }));
+        const QSize initial = modal->size();
+        for (const QSize& size : {initial + QSize(120, 80), QSize(100, 100), initial + QSize(40, 20), QSize(1, 1)}) {
+            modal->resize(size);
+            editortest::WaitUntil([&] { return modal->size() == size.expandedTo(initial); });
+            EXPECT_GE(modal->width(), initial.width()) << "after a resize to " << size.width() << "x" << size.height();
+            EXPECT_GE(modal->height(), initial.height()) << "after a resize to " << size.width() << "x" << size.height();
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "host/ExtensionRecord.h"
 #include "host/HostError.h"
 #include "host/Project.h"
+#include "host/commands/Command.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PrivateSession.h"
 
@@ -13,6 +14,7 @@
 
 #include <QImage>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -107,6 +109,29 @@ TEST_F(Command, AnOptionTakesItsValueAfterABlankOrAnEqualsSign)
     }
 }
 
+// Every command's long options, as the command table declares them: the parsing is shared, and a
+// command that read its options by hand would show here.
+TEST(CommandOptions, EveryLongOptionOfEveryCommandTakesItsValueAfterABlankOrAnEqualsSign)
+{
+    int checked = 0;
+    for (const ::Command* command : {&kNewCommand, &kShowCommand, &kSetCommand, &kSiteCommand, &kBreakpointCommand,
+                                     &kPublishCommand, &kCheckCommand, &kImportCommand, &kExportCommand,
+                                     &kServeCommand, &kDrawCommand, &kEditCommand, &kInfoCommand}) {
+        for (const CommandOption& option : command->options) {
+            const std::string name = option.name;
+            if (!option.takesValue || name.rfind("--", 0) != 0)
+                continue;
+            const Arguments spaced = ParseArguments(*command, {command->name, "FILE", name, "a=b"}, 1);
+            const Arguments joined = ParseArguments(*command, {command->name, "FILE", name + "=a=b"}, 1);
+            EXPECT_EQ(spaced.Value(name), std::optional<std::string>("a=b")) << command->name << " " << name;
+            EXPECT_EQ(joined.Value(name), std::optional<std::string>("a=b")) << command->name << " " << name;
+            EXPECT_EQ(joined.positional, std::vector<std::string>{"FILE"}) << command->name << " " << name;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 6) << "--size, --from, --to, --port, --bitmap and --breakpoint";
+}
+
 TEST_F(Command, NewProjectShowsTheDefaultsInRecordOrder)
 {
     makeProject();
@@ -146,13 +171,13 @@ TEST_F(Command, SetChangesSettingsInEveryValueForm)
 {
     makeProject();
     const ProgramRun set = RunBrindleProgram(
-        {"set", project, "m_nFontSize=-12", "m_crText=#1A2B3C", "m_crBorder=255", "m_strUrl=https://x.test/a?b=c",
+        {"set", project, "m_nBreakpoint=-12", "m_crText=#1A2B3C", "m_crBorder=255", "m_strUrl=https://x.test/a?b=c",
          "m_strFontFamily=Séance", "m_arrEvents[1]=CHANGED|2024-05-01||||||", "m_arrEvents[3]=ADDED|2024-06-01||||||",
          "m_mapBreakpointData[768]=14", "m_strMySqlPassword=s3cret", "m_crBackground=16777215",
          "m_crBadgeText=#ffffff", "m_crStripedBackground=16777216"});
     ASSERT_EQ(set.status, 0) << set.err;
     const ProgramRun run = show();
-    for (const char* line : {"m_nFontSize=-12", "m_crText=#1A2B3C", "m_crBorder=#FF0000",
+    for (const char* line : {"m_nBreakpoint=-12", "m_crText=#1A2B3C", "m_crBorder=#FF0000",
                              "m_strUrl=https://x.test/a?b=c", "m_strFontFamily=Séance",
                              "m_arrEvents[0]=FIRST EVENT|", "m_arrEvents[1]=CHANGED|2024-05-01||||||",
                              "m_arrEvents[3]=ADDED|2024-06-01||||||", "m_mapBreakpointData[768]=14",
@@ -171,6 +196,24 @@ TEST_F(Command, SetChangesSettingsInEveryValueForm)
 
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_arrEvents="}).status, 0);
     EXPECT_EQ(show().out.find("m_arrEvents["), std::string::npos) << "the list is empty, not the samples";
+}
+
+TEST_F(Command, EveryFormOfAColourThatThePageShowsStoresTheSameColour)
+{
+    makeProject();
+    struct Case {
+        const char* value;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"#F00", "#FF0000"}, Case{"#f00", "#FF0000"}, Case{"#ff0000", "#FF0000"},
+                          Case{"red", "#FF0000"}, Case{"Red", "#FF0000"}, Case{"255", "#FF0000"},
+                          Case{"#333", "#333333"}, Case{"rebeccapurple", "#663399"}, Case{"#6C757D", "#6C757D"},
+                          Case{"8222060", "#6C757D"}}) {
+        const ProgramRun set = RunBrindleProgram({"set", project, std::string("m_crText=") + c.value});
+        ASSERT_EQ(set.status, 0) << c.value << ": " << set.err;
+        EXPECT_EQ(set.err, "") << c.value;
+        EXPECT_NE(show().out.find(std::string("\nm_crText=") + c.shown + "\n"), std::string::npos) << c.value;
+    }
 }
 
 TEST_F(Command, ALongListIsCheckedInRunsAndKeptWholeBySet)
@@ -199,8 +242,8 @@ TEST_F(Command, ALongListIsCheckedInRunsAndKeptWholeBySet)
     EXPECT_EQ(check.status, 1) << check.err;
     std::vector<std::string> expected;
     for (const int i : bad)
-        expected.push_back(project + ": object 1 ((none)), m_arrEvents[" + std::to_string(i) +
-                           "]: the browser cannot read the date '2024-13-01'; write it as YYYY-MM-DD");
+        expected.push_back(project + ": object 1 (internal list), m_arrEvents[" + std::to_string(i) +
+                           "]: 2024-13-01 is no day of the calendar");
     EXPECT_EQ(lines(check.out), expected);
 
     // A setting beside the list leaves the list as it was, and setting it back gives the same file.
@@ -243,7 +286,19 @@ TEST_F(Command, ValuesOfTheWrongFormAreUsageErrorsAndChangeNothing)
              Case{"m_nFontSize=+3", "is not a decimal integer"},
              Case{"m_crText=#12345", "is not a colour"},
              Case{"m_crText=#12345G", "is not a colour"},
-             Case{"m_crText=red", "is not a colour"},
+             Case{"m_crText=reddish", "is not a colour"},
+             Case{"m_crText=#GGG", "is not a colour"},
+             Case{"m_crText=#1234", "is not a colour"},
+             Case{"m_crText=transparent", "is not a colour"},
+             // Outside what the property sheet offers, with the range the sheet gives.
+             Case{"m_nFontSize=-5", "m_nFontSize: '-5' is out of range (6 to 160)"},
+             Case{"m_nFontSize=5", "is out of range (6 to 160)"},
+             Case{"m_nBadgeFontSize=161", "is out of range (6 to 160)"},
+             Case{"m_nBorderWidth=-1", "m_nBorderWidth: '-1' is out of range (0 to 99)"},
+             Case{"m_nPaddingY=-10", "is out of range (0 to 100)"},
+             Case{"m_nDateColumnWidth=101", "is out of range (0 to 100)"},
+             Case{"m_nDateColumnWidth=-5", "is out of range (0 to 100)"},
+             Case{"m_nDisplayMode=2", "is out of range (0 to 1)"},
              Case{"m_crText=#GGGGGG", "is not a colour"},
              Case{"m_crText=-1", "is not a colour"},
              Case{"m_crText=4294967296", "is out of range (0 to 4294967295)"},
@@ -275,8 +330,14 @@ TEST_F(Command, SetWarnsAboutAValueThePageCannotShowWellAndStoresIt)
         const char* assignment;
         bool warns;
     };
-    for (const Case& c : {Case{"m_nDateColumnWidth=150", true}, Case{"m_nDateColumnWidth=-5", true},
+    // Beyond the Style page's arrows, which the sheet keeps when typed, and a size between the
+    // size list's entries, which the sheet keeps while it shows none selected.
+    for (const Case& c : {Case{"m_nBorderWidth=250", true}, Case{"m_nBorderRadius=100", true},
+                          Case{"m_nPaddingX=101", true}, Case{"m_nFontSize=17", true}, Case{"m_nTitleFontSize=150", true},
+                          Case{"m_nBorderWidth=99", false}, Case{"m_nPaddingX=100", false}, Case{"m_nFontSize=6", false},
+                          Case{"m_nFontSize=160", false}, Case{"m_nMonthFontSize=36", false},
                           Case{"m_nDateColumnWidth=100", false}, Case{"m_nDateColumnWidth=0", false},
+                          Case{"m_nBreakpoint=-1", false},
                           Case{"m_arrEvents[0]=Eight|2024-01-01|||||x|fields", false}}) {
         const ProgramRun run = RunBrindleProgram({"set", project, c.assignment});
         EXPECT_EQ(run.status, 0) << c.assignment << ": " << run.err;
@@ -355,6 +416,50 @@ TEST_F(Command, DamagedProjectFilesAreReportedAndLeftAsTheyAre)
     const ProgramRun missing = RunBrindleProgram({"show", (folder / "none.brx").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("none.brx: No such file or directory"), std::string::npos) << missing.err;
+}
+
+TEST_F(Command, TheDamageMessageSaysWhetherTheFileIsAProjectAtAll)
+{
+    makeProject();
+    const std::string sound = ReadFileBytes(project);
+    const std::string magic = sound.substr(0, 8);
+    std::string flipped = sound;
+    flipped[sound.size() / 2] = static_cast<char>(flipped[sound.size() / 2] ^ 0x40);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    // Too short to hold a checksum after the signature is no project, whatever follows.
+    const Case cases[] = {
+        {"the signature alone", magic, "not a brindle project"},
+        {"the signature and three bytes", magic + "abc", "not a brindle project"},
+        {"another signature", "BRINDLE\x1B" + sound.substr(8), "not a brindle project"},
+        {"the signature and a wrong checksum", magic + "abcd", "its checksum does not match"},
+        {"one byte changed", flipped, "its checksum does not match"},
+    };
+    for (const Case& c : cases) {
+        writeFile(project, c.bytes);
+        const ProgramRun run = show();
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << ": " << run.err;
+    }
+}
+
+TEST_F(Command, CheckShowsTheControlCharactersOfAValueAsEscapes)
+{
+    makeProject();
+    // DEL, ESC, a C1 control in UTF-8 (CSI) and BEL: each could act on the terminal.
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_arrEvents[0]=T|2024-02-03||||re\x7F" "d\x1B[2J\xC2\x9B" "1m\x07||"}).status, 0);
+    const ProgramRun run = RunBrindleProgram({"check", project});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("'re\\x7Fd\\x1B[2J\\x9B" "1m\\x07'"), std::string::npos) << run.out;
+    for (std::size_t i = 0; i < run.out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(run.out[i]);
+        EXPECT_TRUE((c >= 0x20 && c != 0x7F) || c == '\n') << "byte " << int(c) << " at " << i;
+        if (c == 0xC2 && i + 1 < run.out.size())
+            EXPECT_FALSE(static_cast<unsigned char>(run.out[i + 1]) >= 0x80 && static_cast<unsigned char>(run.out[i + 1]) <= 0x9F);
+    }
 }
 
 TEST_F(Command, SavingWritesANewFileAndRenamesItOverTheOldOne)
@@ -549,7 +654,8 @@ TEST_F(Command, PublishWritesACompletePageWithTheElementId)
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n", 0), 0u);
     const auto head = page.find("<head>");
     const auto headEnd = page.find("</head>");
-    const auto body = page.find("<body>\r\n<div id=\"docket1\">\r\n</div>\r\n</body>");
+    // The lists are the page's main content, under its heading.
+    const auto body = page.find("<body>\r\n<main>\r\n<h1>project</h1>\r\n<div id=\"docket1\">\r\n</div>\r\n</main>\r\n</body>");
     EXPECT_LT(head, headEnd);
     EXPECT_NE(body, std::string::npos) << page;
     EXPECT_GT(body, headEnd);
@@ -713,12 +819,15 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
         EXPECT_FALSE(fs::exists(out / "data" / "missing.csv"));
     }
 
-    // The same database and table, readable: the events and not a word.
+    // The same database and table, readable: the events, and no word but the check's about the
+    // one badge colour (#00FF00) that white text cannot be read on.
     setenv("ODBCSYSINI", odbc.c_str(), 1);
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"}).status, 0);
     const ProgramRun good = RunBrindleProgram({"publish", project, "-o", (folder / "good").string()});
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.err, "");
+    ASSERT_EQ(lines(good.err).size(), 1u) << good.err;
+    EXPECT_NE(good.err.find("row 2: the badge text #FFFFFF on the colour '#00FF00' of 'No link' has a contrast of 1.37:1"),
+              std::string::npos) << good.err;
     EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
     unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
@@ -793,9 +902,9 @@ TEST_F(Command, PublishPrintsTheFindingsFirstWhetherItSucceedsOrFails)
         std::string finding;
     } cases[] = {
         {{"m_nDataSource=5", "m_arrEvents=", "m_arrEvents[0]=From the list|2024-13-01||||||"},
-         "m_arrEvents[0]: the browser cannot read the date '2024-13-01'; write it as YYYY-MM-DD"},
+         "m_arrEvents[0]: 2024-13-01 is no day of the calendar"},
         {{"m_nDataSource=0", "m_strFileName=events.csv", "m_strSeparator=;"},
-         "line 1: the browser cannot read the date '2024-13-01'; write it as YYYY-MM-DD"},
+         "line 1: 2024-13-01 is no day of the calendar"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> set = {"set", project};
@@ -817,6 +926,29 @@ TEST_F(Command, PublishPrintsTheFindingsFirstWhetherItSucceedsOrFails)
         ASSERT_EQ(lines(forced.err).size(), 1u) << forced.err;
         EXPECT_TRUE(lines(forced.err)[0].ends_with(c.finding)) << forced.err;
         EXPECT_EQ(forced.out, (out / "index.html").string() + "\n");
+    }
+}
+
+TEST_F(Command, APublicationRecordMayFillItsWholeRoomAndNoMore)
+{
+    makeProject();
+    constexpr std::size_t kRoom = std::size_t{1} << 20;
+    for (const std::size_t size : {kRoom, kRoom + 1}) {
+        const fs::path out = folder / ("site-" + std::to_string(size));
+        fs::create_directories(out);
+        writeFile(out / "index.html", "<p>published before</p>\n");
+        // An earlier record: the page, then blank lines up to the size.
+        const std::string record = "index.html\n";
+        writeFile(out / ".brindle-published", record + std::string(size - record.size(), '\n'));
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+        if (size == kRoom) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(ReadFileBytes(out / "index.html").find("<!DOCTYPE html>"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(".brindle-published: larger than"), std::string::npos) << run.err;
+            EXPECT_EQ(ReadFileBytes(out / "index.html"), "<p>published before</p>\n");
+        }
     }
 }
 
@@ -919,6 +1051,15 @@ TEST_F(Command, EditSaysWhatItDoesAndNeedsADisplay)
     EXPECT_NE(run.err.find("edit needs a display"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(project), before);
     EXPECT_EQ(RunBrindleProgram({"edit"}).status, 2);
+
+    // A breakpoint that is no int is a usage error before anything opens.
+    for (const char* breakpoint : {"--breakpoint=wide", "--breakpoint=", "--breakpoint=99999999999"}) {
+        const ProgramRun refused = RunBrindleProgram({"edit", project, breakpoint});
+        EXPECT_EQ(refused.status, 2) << breakpoint << ": " << refused.err;
+        EXPECT_EQ(refused.err.rfind("brindle: ", 0), 0u) << refused.err;
+    }
+    EXPECT_NE(help.out.find("--breakpoint N"), std::string::npos) << help.out;
+    EXPECT_EQ(ReadFileBytes(project), before);
 }
 
 TEST_F(Command, InfoNamesTheModuleAndWritesItsToolbarBitmap)
@@ -945,6 +1086,158 @@ TEST_F(Command, AModuleThatCannotBeLoadedIsAnError)
         EXPECT_NE(run.err.find(module), std::string::npos) << run.err;
     }
     EXPECT_EQ(RunBrindleProgram({"--module", DOCKET_MODULE_FILE, "info"}).status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The titles of the events in a published page's script block, in order.
+std::vector<std::string> pageTitles(const std::string& page)
+{
+    std::vector<std::string> titles;
+    constexpr std::string_view kKey = "      title: '";
+    for (std::size_t at = page.find(kKey); at != std::string::npos; at = page.find(kKey, at + 1)) {
+        const std::size_t start = at + kKey.size();
+        titles.push_back(page.substr(start, page.find("',\r\n", start) - start));
+    }
+    return titles;
+}
+
+// The names of the page's structured-data Event items, in order.
+std::vector<std::string> structuredNames(const std::string& page)
+{
+    std::vector<std::string> names;
+    const std::size_t block = page.find("<script type=\"application/ld+json\">");
+    if (block == std::string::npos)
+        return names;
+    const std::size_t end = page.find("</script>", block);
+    constexpr std::string_view kKey = "\"@type\":\"Event\",\"name\":\"";
+    for (std::size_t at = page.find(kKey, block); at < end; at = page.find(kKey, at + 1)) {
+        const std::size_t start = at + kKey.size();
+        names.push_back(page.substr(start, page.find('"', start) - start));
+    }
+    return names;
+}
+
+std::string todayText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+
+// --upcoming for each source read at publishing: the page's list and its structured data leave
+// out what ended before today, the author's own files stay as they are, and nothing is left behind.
+TEST_F(Command, PublishUpcomingLeavesOutTheEventsThatEndedBeforeToday)
+{
+    makeProject();
+    const fs::path temporary = folder / "tmp";
+    fs::create_directories(temporary);
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const fs::path odbc = folder / "odbc";
+    fs::create_directories(odbc);
+    writeFile(odbc / "odbcinst.ini", "[Microsoft Access Driver (*.mdb)]\nDriver=" ACCESS_DRIVER_LIBRARY "\n");
+    writeFile(odbc / "odbc.ini", "");
+    setenv("ODBCSYSINI", odbc.c_str(), 1);
+    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
+
+    const std::string today = todayText();
+    // Lines as a spreadsheet writes them: CR LF, a BOM, a blank line, a value with '|'.
+    const std::string csv = "\xEF\xBB\xBFPast;2020-01-01;1:00 PM;;2:00 PM;;;over\r\n"
+                            "Today;" + today + ";;;;;;ends today\r\n\r\n"
+                            "Ongoing;2020-01-01;;2099-01-01;;;;still on\r\n"
+                            "Pipe | inside;2099-02-03;7:00 PM;;;#003366;https://example.org;later\r\n"
+                            "Bad end;2020-01-01;;next year;;;;ended on its date\r\n";
+    writeFile(folder / "events.csv", csv);
+    const std::string mdb = FIXTURES_DIR "/upcoming.mdb";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"the internal list",
+         {"m_nDataSource=5", "m_arrEvents[3]=Old|2021-05-05||||||", "m_arrEvents[4]=Now|" + today + "||||||",
+          "m_arrEvents[5]=Later|2099-01-01|9:00 AM|2099-01-02|5:00 PM|||"},
+         {"FIRST EVENT", "SECOND EVENT", "THIRD EVENT", "Now", "Later"}},
+        {"a local CSV file", {"m_nDataSource=0", "m_strFileName=events.csv", "m_strSeparator=;"},
+         {"Today", "Ongoing", "Pipe | inside"}},
+        {"an Access table", {"m_nDataSource=3", "m_strFileName=" + mdb, "m_strTable=Events"},
+         {"Still on", "Rock; paper | scissors", "Caf\xC3\xA9 Z\xC3\xBCrich \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> set = {"set", project};
+        set.insert(set.end(), c.settings.begin(), c.settings.end());
+        ASSERT_EQ(RunBrindleProgram(set).status, 0) << c.what;
+        const fs::path all = folder / "all";
+        const fs::path upcoming = folder / "upcoming";
+        const ProgramRun whole = RunBrindleProgram({"publish", project, "-o", all.string(), "--force"});
+        ASSERT_EQ(whole.status, 0) << c.what << ": " << whole.err;
+        const ProgramRun run = RunBrindleProgram({"publish", project, "-o", upcoming.string(), "--upcoming", "--force"});
+        ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err, whole.err) << c.what << ": --upcoming adds no warning";
+
+        const std::string page = ReadFileBytes(upcoming / "index.html");
+        std::vector<std::string> shown = c.shown;
+        // The module's samples are of 2023, and so ended.
+        if (std::string(c.what) == "the internal list")
+            shown.erase(shown.begin(), shown.begin() + 3);
+        EXPECT_EQ(pageTitles(page), shown) << c.what;
+        EXPECT_EQ(structuredNames(page), shown) << c.what;
+        EXPECT_GT(pageTitles(ReadFileBytes(all / "index.html")).size(), shown.size()) << c.what;
+        EXPECT_TRUE(fs::is_empty(temporary)) << c.what << ": the temporary source is removed";
+    }
+    // The asset copied beside the page is the author's file, not the events that were shown.
+    EXPECT_EQ(ReadFileBytes(folder / "upcoming" / "data" / "events.csv"), csv);
+    // The project keeps its own list.
+    EXPECT_NE(RunBrindleProgram({"show", project}).out.find("m_arrEvents[0]=FIRST EVENT"), std::string::npos);
+
+    // Values holding a line break cannot pass through a CSV file: the table is published whole.
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_strTable=Breaks"}).status, 0);
+    const ProgramRun breaks = RunBrindleProgram({"publish", project, "-o", (folder / "breaks").string(), "--upcoming"});
+    EXPECT_EQ(breaks.status, 0);
+    EXPECT_NE(breaks.err.find("brindle: warning: object 1: a value of the table 'Breaks' holds a line break, so "
+                              "--upcoming cannot leave out its past events; all are published"),
+              std::string::npos) << breaks.err;
+    EXPECT_EQ(pageTitles(ReadFileBytes(folder / "breaks" / "index.html")), (std::vector<std::string>{"Past", "Two lines"}));
+    unsetenv("TMPDIR");
+    unsetenv("ODBCSYSINI");
+    unsetenv("ODBCINI");
+}
+
+// The feed beside the page: the author's own events.ics is left alone unless forced, brindle's own
+// is replaced; a source read on the server is said not to be narrowed by --upcoming.
+TEST_F(Command, PublishFeedReplacesOnlyItsOwnCalendar)
+{
+    makeProject();
+    const fs::path out = folder / "site";
+    fs::create_directories(out);
+    writeFile(out / "events.ics", "mine");
+    const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", out.string(), "--feed"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("events.ics: a calendar that brindle did not publish is in the way"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(out / "events.ics"), "mine");
+    EXPECT_FALSE(fs::exists(out / "index.html"));
+
+    ASSERT_EQ(RunBrindleProgram({"publish", project, "-o", out.string(), "--feed", "--force"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(out / "events.ics").rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_NE(ReadFileBytes(out / ".brindle-published").find("events.ics\n"), std::string::npos);
+    const ProgramRun again = RunBrindleProgram({"publish", project, "-o", out.string(), "--feed"});
+    EXPECT_EQ(again.status, 0) << again.err;
+
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=1", "m_strUrl=data/events.csv"}).status, 0);
+    const ProgramRun online = RunBrindleProgram({"publish", project, "-o", (folder / "online").string(), "--upcoming"});
+    EXPECT_EQ(online.status, 0) << online.err;
+    EXPECT_NE(online.err.find("brindle: warning: object 1: its events are read on the web server (CSV (online)), so "
+                              "--upcoming cannot leave out the past ones"),
+              std::string::npos) << online.err;
 }
 
 }  // namespace

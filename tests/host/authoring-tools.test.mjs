@@ -141,7 +141,7 @@ describe('check on the online sources', () => {
     ]) {
       const result = await brindleRun(['check', project], env);
       assert.equal(result.status, 1);
-      assert.match(result.stdout, /object 1 \(MySQL \(online\)\), source: the source cannot be read: /);
+      assert.match(result.stdout, /object 1 \(MySQL table\), source: the source cannot be read: /);
       assert.match(result.stdout, reason);
       assert.doesNotMatch(result.stdout, /reader-secret/, 'the password is never shown');
     }
@@ -175,7 +175,11 @@ describe('publish, import and export', () => {
     const imported = await brindleOk(['import', project, calendar, '--replace', '--from', '2024-01-01', '--to', '2024-12-31'],
       { TZ: 'America/New_York' });
     assert.equal(imported.stdout, '7 events imported\n');
-    assert.equal((await checkPlaces(project)).places.length, 0, 'imported events are clean');
+    // Clean, but for the two colours the calendar gives (lime and turquoise) that white badge text
+  // cannot be read on.
+  const { findings } = await checkPlaces(project);
+  assert.deepEqual(findings.map((f) => `${f.number} ${f.field} ${f.value}`), ['3 color #00FF00', '6 color #40E0D0']);
+  assert.ok(findings.every((f) => f.message.includes('has a contrast of')), JSON.stringify(findings));
 
     const page = (await brindleOk(['publish', project, '-o', path.join(folder, 'public')])).stdout.trim();
     const { page: view, report } = await openPage(browser, pathToFileURL(page).href);
@@ -206,8 +210,31 @@ describe('publish, import and export', () => {
     for (const name of names) {
       assert.match(help, new RegExp(`^  ${name.replace(/[[\]]/g, '\\$&')} +(integer|colour|text|text list|text map)\\b`, 'm'), name);
     }
-    assert.match(help, /^  m_crText +colour, #RRGGBB$/m);
+    assert.match(help, /^  m_crText +colour, #RRGGBB, #RGB, a CSS name or decimal 0x00BBGGRR\n +Style page, "Text:" \(General\)$/m);
     assert.match(help, /^  m_arrEvents +text list/m);
+    // Each setting with its range and, on the line below, the sheet's control that edits it.
+    for (const [name, range, control] of [
+      ['m_nBorderWidth', '0 to 99 pixels', 'Style page, "Border width:"'],
+      ['m_nFontSize', '6 to 160 points', 'Style page, "Font size:" (General)'],
+      ['m_nBadgeFontSize', '6 to 160 points', 'Style page, "Font size:" (Day badge)'],
+      ['m_crStripedBackground', 'decimal 0x00BBGGRR', 'Style page, "Background - striped:"'],
+      ['m_nDisplayMode', '0 false, 1 true', 'General page, "Full width:"'],
+      ['m_nReserved', '', 'no control: kept in the record as it is; nothing reads it'],
+    ]) {
+      const line = help.split('\n').findIndex((l) => l.startsWith(`  ${name} `));
+      assert.ok(line >= 0, name);
+      const [first, second] = help.split('\n').slice(line, line + 2);
+      assert.ok(first.includes(range), `${name}: ${first}`);
+      assert.ok(second.trim().startsWith(control), `${name}: ${second}`);
+    }
+  });
+
+  test('the help of a command with a long option says that it takes its value after a blank or =', async () => {
+    for (const command of ['draw', 'serve', 'import', 'info', 'edit']) {
+      const help = (await brindleOk([command, '--help'])).stdout;
+      assert.match(help, /value follows it after a blank or '=': --[a-z]+ VALUE or --[a-z]+=VALUE\./, command);
+    }
+    assert.match((await brindleOk(['--help'])).stdout, /--module FILE or --module=FILE/);
   });
 
   test('mistakes on the command line are usage errors', async () => {
@@ -224,6 +251,9 @@ describe('publish, import and export', () => {
       assert.equal(result.status, 2, `${args.join(' ')}: ${result.stderr}`);
       assert.match(result.stderr, /^brindle: /);
     }
+    const impossible = await brindleRun(['import', project, path.join(fixtures, 'calendar.ics'), '--to=2024-02-30']);
+    assert.equal(impossible.status, 2, impossible.stderr);
+    assert.match(impossible.stderr, /^brindle: --to: 2024-02-30 is no day of the calendar$/m);
     const missing = await brindleRun(['import', project, path.join(folder, 'nothing.ics')]);
     assert.equal(missing.status, 1);
     assert.match(missing.stderr, /nothing\.ics/);

@@ -35,6 +35,18 @@ cat >"$work/bin/xdg-open" <<SCRIPT
 printf '%s\n' "\$@" >>"$work/opened"
 SCRIPT
 chmod +x "$work/bin/xdg-open"
+# The desktop's MIME database, replaced by one that knows PDF files and names a program for them
+# while the file pdf-viewer exists.
+cat >"$work/bin/xdg-mime" <<SCRIPT
+#!/bin/sh
+case "\$1 \$2" in
+  'query filetype') echo application/pdf ;;
+  'query default') [ -e "$work/pdf-viewer" ] && echo viewer.desktop ;;
+esac
+exit 0
+SCRIPT
+chmod +x "$work/bin/xdg-mime"
+touch "$work/pdf-viewer"
 export PATH="$work/bin:$PATH"
 # A home of its own, and Arial as a desktop has it.
 . "$here/../support/desktop-session.sh"
@@ -42,8 +54,8 @@ desktop_session "$work"
 
 sheet=""
 # Starts brindle edit on the project and waits until the sheet is shown and has the focus.
-open_sheet() {
-  "$BRINDLE" edit "$1" >"$work/edit.out" 2>"$work/edit.err" &
+open_sheet() {  # file [option...]
+  "$BRINDLE" edit "$@" >"$work/edit.out" 2>"$work/edit.err" &
   editor_pid=$!
   # A sheet that never shows must fail the test, not hold it: search --sync waits for ever.
   sheet=$(timeout 20 xdotool search --sync --onlyvisible --name '^Docket$' | head -n 1) || true
@@ -111,7 +123,11 @@ value() { "$BRINDLE" show "$1" | sed -n "s/^$2=//p"; }
 # ---- Ways out that change nothing ---------------------------------------------------------------
 "$BRINDLE" new "$work/p.brd"
 cp "$work/p.brd" "$work/original.brd"
+# The file's identity and time as well as its bytes: writing the same bytes again is a change too
+# (an editor or a backup tool sees a new file).
+identity() { stat -c '%i %y' "$1"; }
 for way in cancel escape closebox; do
+  before=$(identity "$work/p.brd")
   open_sheet "$work/p.brd"
   type_into 80 154 242 12 "CHANGED"
   case "$way" in
@@ -121,6 +137,7 @@ for way in cancel escape closebox; do
   esac
   wait_closed
   cmp -s "$work/p.brd" "$work/original.brd" || fail "$way changed the project file"
+  [ "$(identity "$work/p.brd")" = "$before" ] || fail "$way wrote the project file again"
   echo "ok - $way leaves the file as it was"
 done
 
@@ -218,3 +235,99 @@ xdotool key Return
 wait_closed
 [ "$(value "$work/p.brd" m_nBorderRadius)" = "6" ] || fail "Return did not store the radius"
 echo "ok - Return is OK, and an integer field that holds no integer keeps the sheet open"
+
+# ---- Help with no program for PDF files names the guide in a message box -------------------------
+rm "$work/pdf-viewer"
+: >"$work/opened"
+open_sheet "$work/p.brd"
+wait_painted
+click_button help
+box=""
+for _ in $(seq 100); do
+  box=$(xdotool getactivewindow 2>/dev/null || true)
+  [ -n "$box" ] && [ "$box" != "$sheet" ] && break
+  sleep 0.05
+done
+[ -n "$box" ] && [ "$box" != "$sheet" ] || fail "Help without a program for PDF files showed no message box"
+"$shot" edit-help-without-pdf-program.png "$screenshots"
+# The message box gives its text to the clipboard on Ctrl+C.
+xclip -selection clipboard -i /dev/null
+xdotool key --clearmodifiers ctrl+c
+said=""
+for _ in $(seq 100); do
+  said=$(xclip -selection clipboard -o 2>/dev/null || true)
+  [ -n "$said" ] && break
+  sleep 0.05
+done
+guide="$(dirname "$(readlink -f "$BRINDLE")")/Docket.pdf"
+grep -qxF "$guide" <<<"$said" || fail "the message box does not name $guide: $said"
+xdotool key Return
+for _ in $(seq 100); do
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$sheet" ] && break
+  sleep 0.05
+done
+[ "$(xdotool getactivewindow)" = "$sheet" ] || fail "the sheet did not get the focus back from the message box"
+[ ! -s "$work/opened" ] || fail "the opener was started although no program opens PDF files"
+xdotool key Escape
+wait_closed
+touch "$work/pdf-viewer"
+echo "ok - Help with no program for PDF files names the guide's path in a message box"
+
+# ---- Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch pages, going round ----------------
+# Each switch is followed by typing into a field that only the page expected shows; the focus is
+# in a field of the page that is left.
+open_sheet "$work/p.brd"
+wait_painted
+type_into 80 154 242 12 "A,B,C,D,E,F,G,H,I,J,K,L"
+xdotool key --clearmodifiers ctrl+Tab            # General -> Style
+sleep 0.2
+type_into 278 52 50 12 "7"                        # border width
+xdotool key --clearmodifiers ctrl+Tab            # Style -> General, round the end
+sleep 0.2
+type_into 80 154 242 12 "a,b,c,d,e,f,g,h,i,j,k,l"
+xdotool key --clearmodifiers ctrl+Next           # General -> Style
+sleep 0.2
+type_into 278 70 50 12 "3"                        # radius
+xdotool key --clearmodifiers ctrl+Prior          # Style -> General
+sleep 0.2
+xdotool key --clearmodifiers ctrl+shift+Tab      # General -> Style, round the start
+sleep 0.2
+type_into 80 88 50 12 "9"                         # padding X
+xdotool key --clearmodifiers ctrl+shift+Tab      # Style -> General
+sleep 0.2
+"$shot" edit-after-ctrl-tab.png "$screenshots"
+click_button ok
+wait_closed
+[ "$(value "$work/p.brd" m_strMonthNames)" = "a,b,c,d,e,f,g,h,i,j,k,l" ] || fail "Ctrl+Tab did not go round to the General page"
+[ "$(value "$work/p.brd" m_nBorderWidth)" = "7" ] || fail "Ctrl+Tab did not show the Style page"
+[ "$(value "$work/p.brd" m_nBorderRadius)" = "3" ] || fail "Ctrl+PgDn did not show the Style page"
+[ "$(value "$work/p.brd" m_nPaddingX)" = "9" ] || fail "Ctrl+PgUp and Ctrl+Shift+Tab did not go back and round"
+echo "ok - Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch the pages, going round at both ends"
+
+# ---- edit --breakpoint N: the object shows N's font size, OK keeps the size under N --------------
+"$BRINDLE" new "$work/b.brd"
+"$BRINDLE" set "$work/b.brd" 'm_mapBreakpointData[768]=14'
+cp "$work/b.brd" "$work/b-original.brd"
+open_sheet "$work/b.brd" --breakpoint 768
+xdotool search --onlyvisible --name '^b\.brd \(breakpoint 768\) - Brindle$' >/dev/null ||
+  fail "the host window's title does not name the breakpoint: $(xdotool search --onlyvisible --name 'Brindle$' getwindowname %@ 2>/dev/null)"
+xdotool key Escape
+wait_closed
+cmp -s "$work/b.brd" "$work/b-original.brd" || fail "Escape after --breakpoint changed the project file"
+open_sheet "$work/b.brd" --breakpoint=768
+click_tab 1
+sleep 0.3
+wait_painted
+"$shot" edit-breakpoint-style-page.png "$screenshots"
+# The size list drops down on the click with the size shown highlighted: one down is the next size.
+click_control 278 16 100 12
+sleep 0.3
+xdotool key Down Return
+sleep 0.2
+click_button ok
+wait_closed
+[ "$(value "$work/b.brd" 'm_mapBreakpointData\[768\]')" = "15" ] ||
+  fail "the size after 14 was not kept under 768: $("$BRINDLE" show "$work/b.brd" | grep -e m_nFontSize -e m_map)"
+[ "$(value "$work/b.brd" m_nFontSize)" = "15" ] || fail "the object's font size is not the one chosen"
+[ "$(value "$work/b.brd" 'm_mapBreakpointData\[-1\]')" = "10" ] || fail "the size of breakpoint -1 changed"
+echo "ok - edit --breakpoint 768 shows 768's font size, keeps the chosen one under 768 and says so in the title"

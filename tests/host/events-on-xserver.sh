@@ -419,3 +419,47 @@ for way in cancel escape; do
   cmp "$work/p.brd" "$work/original.brd" >&2 || fail "$way after editing the events changed the project file"
   echo "ok - $way after editing the events leaves the file as it was"
 done
+
+# ---- The author's colour text comes back as written unless another colour is picked -------------
+# The picker shows what the page shows (red for "red" and "#F00"); OK without touching it gives the
+# text back as it was, even one that names no colour; a picked colour is written #RRGGBB.
+"$BRINDLE" new "$work/c.brd"
+"$BRINDLE" set "$work/c.brd" 'm_arrEvents=' 'm_arrEvents[0]=Named|2024-05-01||||red||' \
+  'm_arrEvents[1]=Short|2024-05-02||||#F00||' 'm_arrEvents[2]=Unreadable|2024-05-03||||#zzzzzz||' \
+  'm_arrEvents[3]=Picked|2024-05-04||||red||'
+# The middle of the picker's swatch, left of its arrow, as red, green and blue from 0 to 1.
+swatch_colour() {
+  xwd -id "$event" -silent | convert xwd:- -crop "30x6+$(($(du_x 60 0) + 8))+$(($(du_y 88 12) - 3))" +repage \
+    -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:
+}
+open_sheet "$work/c.brd"
+measure_rows
+for row in 0 1 2; do
+  double_click_row "$row"
+  event=$(wait_active Event)
+  wait_painted "$event"
+  if [ "$row" -lt 2 ]; then
+    read -r r g b < <(swatch_colour)
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 0.8 && g < 0.2 && b < 0.2) }' ||
+      fail "the picker of event $row does not show red ($r $g $b)"
+  fi
+  [ "$row" -eq 0 ] && "$shot" events-colour-red-as-written.png "$screenshots"
+  click_event ok
+  wait_active Docket >/dev/null
+done
+double_click_row 3
+event=$(wait_active Event)
+pick_colour 6 1 events-colour-palette-picked.png  # Dodger Blue
+click_event ok
+wait_active Docket >/dev/null
+click_sheet_button ok
+wait_closed
+"$BRINDLE" show "$work/c.brd" | grep '^m_arrEvents' >"$work/colours-after"
+cat >"$work/colours-expected" <<'EXPECTED'
+m_arrEvents[0]=Named|2024-05-01||||red||
+m_arrEvents[1]=Short|2024-05-02||||#F00||
+m_arrEvents[2]=Unreadable|2024-05-03||||#zzzzzz||
+m_arrEvents[3]=Picked|2024-05-04||||#1E90FF||
+EXPECTED
+diff -u "$work/colours-expected" "$work/colours-after" >&2 || fail "OK did not give back the colours as written"
+echo "ok - an untouched colour comes back as the author wrote it; a picked one as #RRGGBB"

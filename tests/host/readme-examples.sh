@@ -38,7 +38,12 @@ x_platform=${QT_QPA_PLATFORM:-xcb}
 unset DISPLAY QT_QPA_PLATFORM
 mkdir -p "$work/site"
 cd "$work/site"
-cp "$fixtures/calendar.ics" events.ics
+# The fixture's lime and turquoise test the import's colours; white badge text cannot be read on
+# them, which check rightly says. The README's calendar has colours an author would keep.
+sed -e 's/^COLOR:turquoise\r$/COLOR:teal\r/' -e 's/^COLOR:#00ff00\r$/COLOR:#006400\r/' \
+  "$fixtures/calendar.ics" >events.ics
+grep -q '^COLOR:teal' events.ics && grep -q '^COLOR:#006400' events.ics ||
+  { echo "FAIL: the fixture calendar's colours changed; update the README calendar's" >&2; exit 1; }
 
 # The example lines: from the section's first code block, each line that starts with the program,
 # without its comment. "[--json]" stands for two runs, without and with the option.

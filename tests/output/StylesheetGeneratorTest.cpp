@@ -92,6 +92,32 @@ TEST(GenerateStylesheet, WritesTheFontFamilyAsAQuotedCssString)
     }
 }
 
+TEST(GenerateStylesheet, WritesAFamilyListAsAFontStackWithGenericFamiliesBare)
+{
+    const struct {
+        const char16_t* family;
+        const char16_t* line;
+    } cases[] = {
+        {u"Arial, sans-serif", u"   font-family: 'Arial', sans-serif;\r\n"},
+        {u"Georgia,serif", u"   font-family: 'Georgia', serif;\r\n"},
+        {u"\"Helvetica Neue\", 'Segoe UI' ,Arial, SANS-SERIF",
+         u"   font-family: 'Helvetica Neue', 'Segoe UI', 'Arial', SANS-SERIF;\r\n"},
+        {u"Fira Code, ui-monospace, monospace", u"   font-family: 'Fira Code', ui-monospace, monospace;\r\n"},
+        {u"system-ui, Bob's Font", u"   font-family: system-ui, 'Bob\\'s Font';\r\n"},
+        // A quoted "serif" is a font named serif, as the author wrote it.
+        {u"'serif', x", u"   font-family: 'serif', 'x';\r\n"},
+        {u"Arial,, , serif,", u"   font-family: 'Arial', serif;\r\n"},
+        {u",", u"   font-family: '';\r\n"},
+        {u"A</style>, serif", u"   font-family: 'A\\3C /style>', serif;\r\n"},
+        {u"\"A, B\", serif", u"   font-family: 'A, B', serif;\r\n"},
+    };
+    CBrindleExtension object;
+    for (const auto& c : cases) {
+        object.m_strFontFamily = c.family;
+        EXPECT_TRUE(contains(GenerateStylesheet(object), c.line)) << CString(c.family).ToUtf8();
+    }
+}
+
 TEST(GenerateStylesheet, ShadesTheRowBordersFromTheRowBackgrounds)
 {
     CBrindleExtension object;

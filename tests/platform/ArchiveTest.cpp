@@ -446,6 +446,23 @@ TEST(ArchiveModes, DestroyedWithoutCloseAStoringArchiveStillWritesItsBytes)
     EXPECT_EQ(input.Data(), (Bytes{7, 0, 0, 0, 8}));
 }
 
+TEST(ArchiveDamage, SkippingStopsAtTheEndOfAMemoryFile)
+{
+    for (const std::uint64_t skip : {std::uint64_t{11}, std::uint64_t{1} << 20, std::uint64_t{1} << 40}) {
+        CMemFile file(Bytes(10, 7));
+        CArchive ar(&file, CArchive::load);
+        ar.Skip(4);
+        EXPECT_EQ(ar.LoadPosition(), 4u);
+        EXPECT_THROW(ar.Skip(skip - 4), CArchiveException) << skip;
+    }
+    CMemFile file(Bytes(10, 7));
+    CArchive ar(&file, CArchive::load);
+    ar.Skip(10);  // exactly to the end
+    EXPECT_EQ(ar.LoadPosition(), 10u);
+    BYTE b = 0;
+    EXPECT_THROW(ar >> b, CArchiveException);
+}
+
 TEST(ArchiveDamage, ReadingNothingNeedsNoMemory)
 {
     // An empty record read into an empty vector passes its null data pointer.
@@ -582,6 +599,31 @@ TEST(ArchiveFile, StoreAndLoadThroughARealFile)
         EXPECT_THROW(ar >> last, CArchiveException);
     }
     unlink(path.ToUtf8().c_str());
+    rmdir(dir);
+}
+
+TEST(ArchiveFile, CreatingOverALongerFileTruncatesItUnlessAskedNotTo)
+{
+    char dir[] = "/tmp/docket-archive-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/record.bin";
+    const auto writeOver = [&](UINT extraFlags) {
+        {
+            CFile file(CString::FromUtf8(path), CFile::modeCreate | CFile::modeWrite);
+            const std::vector<BYTE> old(100, 0xAA);
+            file.Write(old.data(), static_cast<UINT>(old.size()));
+        }
+        CFile file(CString::FromUtf8(path), CFile::modeCreate | CFile::modeWrite | extraFlags);
+        const BYTE now[] = {1, 2, 3};
+        file.Write(now, sizeof now);
+        file.Close();
+        CFile back(CString::FromUtf8(path), CFile::modeRead);
+        return back.GetLength();
+    };
+    // A shorter record written over a longer one must not keep the old record's tail.
+    EXPECT_EQ(writeOver(0), 3u);
+    EXPECT_EQ(writeOver(CFile::modeNoTruncate), 100u);
+    unlink(path.c_str());
     rmdir(dir);
 }
 

@@ -314,6 +314,22 @@ TEST(CString, BufferAccessStopsAtTheFirstZero)
     EXPECT_EQ(s.GetLength(), 2);
 }
 
+TEST(CString, TokenizeLeavesTheStartJustPastTheDelimiter)
+{
+    // Callers take the rest of the text from the start position, so it must be exact.
+    const CString text(u"ab;cd;;e");
+    int start = 0;
+    EXPECT_EQ(text.Tokenize(u";", start), u"ab");
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(text.Mid(start), u"cd;;e");
+    EXPECT_EQ(text.Tokenize(u";", start), u"cd");
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(text.Tokenize(u";", start), u"e");
+    EXPECT_EQ(start, 8);
+    EXPECT_TRUE(text.Tokenize(u";", start).IsEmpty());
+    EXPECT_EQ(start, -1);
+}
+
 TEST(CString, EditingOperationsClampIndices)
 {
     CString s(u"abc");

@@ -75,6 +75,20 @@ TEST(CStringArray, AddInsertRemoveKeepOrder)
     EXPECT_THROW(a.GetAt(4), std::out_of_range);
 }
 
+TEST(CStringArray, RemoveAtReachesTheLastElementAndNoFurther)
+{
+    CStringArray a;
+    for (const char16_t* s : {u"a", u"b", u"c"})
+        a.Add(s);
+    a.RemoveAt(2);
+    ASSERT_EQ(a.GetSize(), 2);
+    EXPECT_EQ(a[1], u"b");
+    EXPECT_THROW(a.RemoveAt(2), std::out_of_range);
+    EXPECT_THROW(a.RemoveAt(-1), std::out_of_range);
+    a.RemoveAt(0, 2);  // every element at once
+    EXPECT_EQ(a.GetSize(), 0);
+}
+
 TEST(CStringArray, SerializeRoundTripsAndReplacesTheContents)
 {
     CStringArray saved;

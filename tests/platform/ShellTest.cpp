@@ -30,7 +30,8 @@ std::string Read(const std::filesystem::path& path)
 }
 
 // A folder with an xdg-open of its own first on PATH, which writes the arguments it receives (one
-// a line) into a file beside it, as the desktop's opener would receive them.
+// a line) into a file beside it, as the desktop's opener would receive them; beside it an xdg-mime
+// that knows PDF files and names the program in the file `viewer` as theirs (none without it).
 class DesktopOpener : public ::testing::Test {
 protected:
     void SetUp() override
@@ -41,6 +42,12 @@ protected:
                                         << ".part\"\nmv \"" << record.string() << ".part\" \"" << record.string()
                                         << "\"\n";
         ::chmod((bin / "xdg-open").c_str(), 0755);
+        std::ofstream(bin / "xdg-mime") << "#!/bin/sh\ncase \"$1 $2\" in\n"
+                                        << "'query filetype') echo application/pdf ;;\n"
+                                        << "'query default') [ \"$3\" = application/pdf ] && cat \"" << viewer.string()
+                                        << "\" 2>/dev/null ;;\nesac\nexit 0\n";
+        ::chmod((bin / "xdg-mime").c_str(), 0755);
+        std::ofstream(viewer) << "viewer.desktop\n";
         const char* old = std::getenv("PATH");
         savedPath = old ? old : "";
         ::setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
@@ -55,8 +62,9 @@ protected:
         ::setenv("PATH", savedPath.c_str(), 1);
     }
 
-    // What the opener was started with, once it has run; empty when it never ran.
-    std::string Opened(std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) const
+    // What the opener was started with, once it has run; empty when it never ran. The opener is a
+    // detached script: on a loaded machine it may take seconds to start.
+    std::string Opened(std::chrono::milliseconds wait = std::chrono::milliseconds(20000)) const
     {
         const auto until = std::chrono::steady_clock::now() + wait;
         while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < until)
@@ -66,6 +74,7 @@ protected:
 
     const test_support::TemporaryFolder folder{"docket-shell"};
     const std::filesystem::path record = folder.path() / "opened";
+    const std::filesystem::path viewer = folder.path() / "viewer";
     std::string savedPath;
     std::filesystem::path savedCwd;
 };
@@ -140,6 +149,14 @@ TEST_F(DesktopOpener, WhatCannotBeOpenedIsReportedAndNothingStarts)
         EXPECT_EQ(Result(ShellExecuteW(nullptr, c.operation, c.file, nullptr, nullptr, 1)), c.expected)
             << CString(c.file ? c.file : u"(null)").ToUtf8();
     EXPECT_EQ(Opened(std::chrono::milliseconds(200)), "");
+
+    // With no program for PDF files the opener is not started: it would fail unseen.
+    std::filesystem::remove(viewer);
+    EXPECT_EQ(Result(ShellExecuteW(nullptr, u"open", u"Docket.pdf", nullptr, nullptr, 1)), SE_ERR_NOASSOC);
+    EXPECT_EQ(Opened(std::chrono::milliseconds(200)), "");
+    // An address goes to the opener all the same: a browser takes it.
+    EXPECT_EQ(Result(ShellExecuteW(nullptr, u"open", u"https://example.org/", nullptr, nullptr, 1)), kShellOpened);
+    EXPECT_EQ(Opened(), "https://example.org/\n");
 
     // Without an opener on PATH nothing can open the document.
     ::setenv("PATH", "/nonexistent", 1);

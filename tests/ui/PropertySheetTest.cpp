@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
@@ -182,6 +183,53 @@ TEST_F(PropertySheetTest, APageWithABadValueCannotBeLeftOrAccepted)
     EXPECT_EQ(second.oks, 1);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0], CString(u"Please enter an integer."));
+}
+
+TEST_F(PropertySheetTest, CtrlTabAndCtrlPageKeysSwitchPagesGoingRoundWhereverTheFocusIs)
+{
+    TextPage third;
+    sheet.AddPage(&third);
+    const CPropertyPage* pages[] = {&first, &second, &third};
+    uitest::WhenModal([&](QWidget* modal) {
+        first.GetDlgItem(IDC_PAGE_TEXT)->SetFocus();
+        const struct {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            int shown;
+        } steps[] = {
+            {Qt::Key_Tab, Qt::ControlModifier, 1},
+            {Qt::Key_Tab, Qt::ControlModifier, 2},
+            {Qt::Key_Tab, Qt::ControlModifier, 0},  // round the end
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},  // round the start
+            {Qt::Key_PageUp, Qt::ControlModifier, 1},
+            {Qt::Key_PageDown, Qt::ControlModifier, 2},
+            {Qt::Key_PageDown, Qt::ControlModifier, 0},
+            {Qt::Key_PageUp, Qt::ControlModifier, 2},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        };
+        for (const auto& step : steps) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, static_cast<Qt::Key>(step.key), step.modifiers);
+            EXPECT_EQ(sheet.GetActiveIndex(), step.shown);
+            EXPECT_EQ(Tabs()->currentIndex(), step.shown);
+            EXPECT_TRUE(pages[step.shown]->IsWindowVisible());
+            // The keys that follow go to the page on show.
+            EXPECT_TRUE(W(*pages[step.shown])->isAncestorOf(QApplication::focusWidget())) << "after step to " << step.shown;
+        }
+        // Alt or no Ctrl leaves the pages alone; a page with a bad value is not left.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        second.SetDlgItemText(IDC_PAGE_NUMBER, u"many");
+        second.GetDlgItem(IDC_PAGE_NUMBER)->SetFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_EQ(boxes.size(), 1u);
+        second.SetDlgItemText(IDC_PAGE_NUMBER, u"4");
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ export const hostileEvents = [
   { title: 'colour with declarations', color: 'red;position:fixed;inset:0', styled: false, date: '2023-03-13' },
   { title: 'named colour', color: 'teal', date: '2023-03-14' },
   { title: 'short colour', color: '#0f0', date: '2023-03-15' },
+  // Ends in a colour name: only a form anchored at both ends refuses it.
+  { title: 'colour ending in a name', color: 'x" onmouseover="window.__injected=\'color\'" data-red', styled: false, date: '2023-03-16' },
   { title: 'phone link', url: 'tel:+1-555-0100', date: '2023-03-16' },
   { title: 'placeholder $ID$ #$ID$', description: '$ID$', date: '2023-03-17', starttime: '$ID$', endtime: '$' },
 ].map((event) => ({ starttime: '', enddate: '', endtime: '', color: '', url: '', description: '', ...event }));

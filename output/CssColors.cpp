@@ -1,4 +1,4 @@
-#include "authoring/CssColors.h"
+#include "output/CssColors.h"
 
 #include <algorithm>
 #include <array>
