@@ -36,7 +36,9 @@ bool keepProjects()
 
 const fs::path& scratch()
 {
-    static const fs::path folder = [] {
+    // Never destroyed: made during the run, a static path would go before the cleanup at the
+    // program's end that removes the folder it names.
+    static const fs::path* const folder = new fs::path([] {
         if (keepProjects()) {
             fs::create_directories(std::getenv("BRINDLE_BENCH_KEEP"));
             return fs::path(std::getenv("BRINDLE_BENCH_KEEP"));
@@ -45,8 +47,8 @@ const fs::path& scratch()
         if (!mkdtemp(pattern.data()))
             std::abort();
         return fs::path(pattern);
-    }();
-    return folder;
+    }());
+    return *folder;
 }
 
 // Runs the program with its output thrown away and gives its wall-clock time in seconds, or a
