@@ -455,7 +455,10 @@ CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events, const std
     const std::vector<std::string> uids = EventUids(events);
     const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
 
-    std::vector<ComponentPtr> written;
+    // Each event is written as soon as it is made and its component freed: a list of a million
+    // events is never held as libical's components. The calendar's own lines go before them at
+    // the end, once the zone's definition is known.
+    std::string body;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const EventValues& v = events[i].values;
         const std::string where = DescribePlace(events[i].place);
@@ -486,7 +489,10 @@ CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events, const std
             icalcomponent_add_property(event.get(), icalproperty_new_url(link->c_str()));
         if (const auto name = colorName(v[5], where, warnings))
             icalcomponent_add_property(event.get(), icalproperty_new_color(name->c_str()));
-        written.push_back(std::move(event));
+        char* eventText = icalcomponent_as_ical_string_r(event.get());
+        body += refolded(eventText ? eventText : "");
+        free(eventText);
+        ++result.written;
     }
 
     ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
@@ -496,11 +502,14 @@ CalendarExport ExportCalendar(const std::vector<SourcedEvent>& events, const std
     // The zone's definition goes before the events that name it, where every reader looks for it.
     if (ComponentPtr definition = zone.TakeDefinition())
         icalcomponent_add_component(calendar.get(), definition.release());
-    for (ComponentPtr& event : written)
-        icalcomponent_add_component(calendar.get(), event.release());
-    result.written = static_cast<int>(written.size());
+    // libical writes a calendar as its own lines, then its components', then its END line; lines
+    // are folded one by one, so the pieces folded apart are the whole folded at once.
     char* text = icalcomponent_as_ical_string_r(calendar.get());
-    result.text = refolded(text ? text : "");
+    const std::string frame = refolded(text ? text : "");
     free(text);
+    const std::size_t endLine = frame.rfind("END:VCALENDAR\r\n");
+    result.text = std::move(body);
+    result.text.insert(0, frame, 0, endLine);
+    result.text.append(frame, endLine);
     return result;
 }

@@ -1,32 +1,33 @@
-// Saving and loading the settings record with a growing internal event list, beside a memcpy of
-// the record's bytes into a buffer that already exists and, for the load, beside making the loaded
-// strings alone.
+// Saving and loading the settings record with a growing internal event list of short and of
+// realistic events, beside a memcpy of the record's bytes into a buffer that already exists and,
+// for the load, beside making the loaded strings alone, and the load of a process that loads once.
 
+#include "BenchEvents.h"
 #include "core/BrindleExtension.h"
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 #include "platform/base/LargeBuffer.h"
+#include "platform/system/ProcessHeap.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-// An object whose list holds n events of the usual shape.
-void fillEvents(CBrindleExtension& o, int n)
+// An object whose list holds n events of the given shape.
+void fillEvents(CBrindleExtension& o, int n, BenchEventShape shape)
 {
     o.m_arrEvents.RemoveAll();
     o.m_arrEvents.Reserve(n);
-    CString event;
-    for (int i = 0; i < n; ++i) {
-        event.Format(u"Event %d|2024-%02d-%02d|9:30 AM|2024-01-01|11:00 AM|#%06X||A short description of event %d",
-                     i, i % 12 + 1, i % 28 + 1, i & 0xFFFFFF, i);
-        o.m_arrEvents.Add(event);
-    }
+    for (int i = 0; i < n; ++i)
+        o.m_arrEvents.Add(BenchEvent(shape, i));
 }
 
 std::vector<BYTE> saved(CBrindleExtension& o)
@@ -40,10 +41,10 @@ std::vector<BYTE> saved(CBrindleExtension& o)
     return file.Detach();
 }
 
-void BM_SerializeSave(benchmark::State& state)
+void BM_SerializeSave(benchmark::State& state, BenchEventShape shape)
 {
     CBrindleExtension o;
-    fillEvents(o, static_cast<int>(state.range(0)));
+    fillEvents(o, static_cast<int>(state.range(0)), shape);
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::vector<BYTE> record = saved(o);
@@ -57,10 +58,10 @@ void BM_SerializeSave(benchmark::State& state)
 
 // The same record saved again into a memory file that already holds one: no memory is taken
 // from the system, so the figure is the archive's own work.
-void BM_SerializeSaveIntoExistingMemory(benchmark::State& state)
+void BM_SerializeSaveIntoExistingMemory(benchmark::State& state, BenchEventShape shape)
 {
     CBrindleExtension o;
-    fillEvents(o, static_cast<int>(state.range(0)));
+    fillEvents(o, static_cast<int>(state.range(0)), shape);
     CMemFile file(saved(o));
     const std::size_t bytes = file.GetLength();
     for (auto _ : state) {
@@ -78,10 +79,10 @@ void BM_SerializeSaveIntoExistingMemory(benchmark::State& state)
 }
 
 // The reference: the record's bytes copied into a buffer that exists.
-void BM_MemcpyOfTheRecordBytes(benchmark::State& state)
+void BM_MemcpyOfTheRecordBytes(benchmark::State& state, BenchEventShape shape)
 {
     CBrindleExtension o;
-    fillEvents(o, static_cast<int>(state.range(0)));
+    fillEvents(o, static_cast<int>(state.range(0)), shape);
     const std::vector<BYTE> record = saved(o);
     std::vector<BYTE> target(record.size());
     for (auto _ : state) {
@@ -94,31 +95,124 @@ void BM_MemcpyOfTheRecordBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
 }
 
-// Loads record into a fresh object at every iteration; state.range(0) counts its items.
+// Loads record into a fresh object at every iteration; state.range(0) counts its items. Each
+// load is followed by a memcpy of the record's bytes into a buffer that exists, timed apart, so
+// over_memcpy is a ratio of two figures taken side by side under the same load of the machine.
 void loadRepeatedly(benchmark::State& state, const std::vector<BYTE>& record)
 {
+    using Clock = std::chrono::steady_clock;
     CMemFile file(record);
+    std::vector<BYTE> copy(record.size());
+    std::memcpy(copy.data(), record.data(), record.size());
+    Clock::duration loading{}, copying{};
     for (auto _ : state) {
-        CBrindleExtension target;
-        file.Seek(0, CFile::begin);
-        CArchive ar(&file, CArchive::load);
-        target.Serialize(ar);
-        benchmark::DoNotOptimize(&target);
+        const auto start = Clock::now();
+        {
+            CBrindleExtension target;
+            file.Seek(0, CFile::begin);
+            CArchive ar(&file, CArchive::load);
+            target.Serialize(ar);
+            benchmark::DoNotOptimize(&target);
+        }
+        const auto loaded = Clock::now();
+        std::memcpy(copy.data(), record.data(), record.size());
+        benchmark::ClobberMemory();
+        const auto copied = Clock::now();
+        loading += loaded - start;
+        copying += copied - loaded;
+        state.SetIterationTime(std::chrono::duration<double>(loaded - start).count());
     }
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
+    if (copying.count() > 0)
+        state.counters["over_memcpy"] = std::chrono::duration<double>(loading) / std::chrono::duration<double>(copying);
 }
 
-void BM_SerializeLoad(benchmark::State& state)
+void BM_SerializeLoad(benchmark::State& state, BenchEventShape shape)
 {
     std::vector<BYTE> record;
     {
         CBrindleExtension source;
-        fillEvents(source, static_cast<int>(state.range(0)));
+        fillEvents(source, static_cast<int>(state.range(0)), shape);
         record = saved(source);
     }
     loadRepeatedly(state, record);
+}
+
+// Loads the record once in a child process of its own, whose heap is new, as a one-shot program
+// such as brindle set does; with prepared, the heap is readied first as the host program readies
+// it (PrepareHeapFor). The child's load time in seconds, or a negative one when it failed.
+double loadInNewProcess(const std::vector<BYTE>& record, bool prepared)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        CMemFile file(record);  // the program maps its file: the copy is not part of the load
+        const auto start = std::chrono::steady_clock::now();
+        if (prepared)
+            PrepareHeapFor(3 * record.size());
+        auto* target = new CBrindleExtension;  // left to the end of the process, as the program leaves it
+        CArchive ar(&file, CArchive::load);
+        target->Serialize(ar);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        (void)!::write(pipeEnds[1], &seconds, sizeof seconds);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    double seconds = -1;
+    if (::read(pipeEnds[0], &seconds, sizeof seconds) != sizeof seconds)
+        seconds = -1;
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return seconds;
+}
+
+// The load of a one-shot process (the time shown: the heap readied as the host readies it),
+// interleaved in every iteration with the same load on the heap as it comes
+// (plain_over_prepared) and with a memcpy of the record's bytes into a buffer that exists
+// (over_memcpy). The record is made before the children start, so a child only loads.
+void BM_SerializeLoadInNewProcess(benchmark::State& state, BenchEventShape shape)
+{
+    std::vector<BYTE> record;
+    {
+        CBrindleExtension source;
+        fillEvents(source, static_cast<int>(state.range(0)), shape);
+        record = saved(source);
+    }
+    ::malloc_trim(0);
+    std::vector<BYTE> copy(record);
+    double prepared = 0, plain = 0, copying = 0;
+    for (auto _ : state) {
+        const double readied = loadInNewProcess(record, true);
+        const double asItComes = loadInNewProcess(record, false);
+        if (readied < 0 || asItComes < 0) {
+            state.SkipWithError("the loading child failed");
+            return;
+        }
+        // The fork left the parent's pages to be copied on writing: the first copy takes those
+        // faults, the second is the reference.
+        std::memcpy(copy.data(), record.data(), record.size());
+        benchmark::ClobberMemory();
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), record.data(), record.size());
+        benchmark::ClobberMemory();
+        copying += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        prepared += readied;
+        plain += asItComes;
+        state.SetIterationTime(readied);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
+    state.counters["plain_over_prepared"] = plain / prepared;
+    state.counters["plain_GBps"] = static_cast<double>(record.size()) * static_cast<double>(state.iterations()) / plain / 1e9;
+    state.counters["over_memcpy"] = prepared / copying;
 }
 
 // Loading a record whose breakpoint map holds n pairs (a project edited at many breakpoints).
@@ -127,7 +221,7 @@ void BM_SerializeLoad(benchmark::State& state)
 // load into a new object and that object's end do. The texts lie in one block apart from the heap,
 // and the heap is handed back after every round, so the strings take fresh memory from the system
 // each round, as the load's do and as the one load of a process does.
-void BM_TheLoadedEventsAlone(benchmark::State& state)
+void BM_TheLoadedEventsAlone(benchmark::State& state, BenchEventShape shape)
 {
     const int n = static_cast<int>(state.range(0));
     std::vector<BYTE> record;
@@ -135,7 +229,7 @@ void BM_TheLoadedEventsAlone(benchmark::State& state)
     std::vector<std::size_t> lengths;
     {
         CBrindleExtension source;
-        fillEvents(source, n);
+        fillEvents(source, n, shape);
         record = saved(source);
         for (int i = 0; i < n; ++i) {
             units += source.m_arrEvents[i].GetString();
@@ -175,11 +269,38 @@ void BM_SerializeLoadBreakpointPairs(benchmark::State& state)
     loadRepeatedly(state, record);
 }
 
+void eventCounts(benchmark::internal::Benchmark* b)
+{
+    b->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+// The loads time themselves (the memcpy beside each, the child process around it are not theirs).
+void loadCounts(benchmark::internal::Benchmark* b)
+{
+    eventCounts(b);
+    b->UseManualTime();
+}
+
+// Every benchmark of the list twice, as NAME/short and NAME/realistic.
+template <typename Bench>
+void bothShapes(const char* name, Bench bench, void (*apply)(benchmark::internal::Benchmark*))
+{
+    for (const BenchEventShape shape : {BenchEventShape::Short, BenchEventShape::Realistic}) {
+        const std::string full = std::string(name) + "/" + std::string(BenchEventShapeName(shape));
+        benchmark::RegisterBenchmark(full.c_str(), bench, shape)->Apply(apply);
+    }
+}
+
+const bool g_registered = [] {
+    bothShapes("BM_SerializeSave", BM_SerializeSave, eventCounts);
+    bothShapes("BM_SerializeSaveIntoExistingMemory", BM_SerializeSaveIntoExistingMemory, eventCounts);
+    bothShapes("BM_SerializeLoad", BM_SerializeLoad, loadCounts);
+    bothShapes("BM_SerializeLoadInNewProcess", BM_SerializeLoadInNewProcess, loadCounts);
+    bothShapes("BM_TheLoadedEventsAlone", BM_TheLoadedEventsAlone, eventCounts);
+    bothShapes("BM_MemcpyOfTheRecordBytes", BM_MemcpyOfTheRecordBytes, eventCounts);
+    return true;
+}();
+
 }  // namespace
 
-BENCHMARK(BM_SerializeSave)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_SerializeSaveIntoExistingMemory)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_SerializeLoad)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_TheLoadedEventsAlone)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_MemcpyOfTheRecordBytes)->RangeMultiplier(10)->Range(1000, 1000000)->ArgName("events")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_SerializeLoadBreakpointPairs)->RangeMultiplier(8)->Range(1000, 320000)->ArgName("pairs")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

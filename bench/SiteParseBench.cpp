@@ -246,6 +246,8 @@ BENCHMARK(BM_SiteTagWithManyAttributes)
 BENCHMARK(BM_ElementTreeParse)->Arg(10 << 20)->ArgName("chars")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElementTreeParseFirst)->Arg(10 << 20)->ArgName("chars")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiteStructureParseBesideElementTree)
+    ->Arg(1 << 17)
+    ->Arg(1 << 20)
     ->Arg(10 << 20)
     ->ArgName("chars")
     ->UseManualTime()

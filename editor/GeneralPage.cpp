@@ -214,11 +214,11 @@ void CGeneralPage::AutoSizeColumns()
     m_listEvents.SetRedraw(FALSE);
     const int columns = m_listEvents.GetHeaderCtrl()->GetItemCount();
     for (int column = 0; column < columns; ++column) {
-        m_listEvents.SetColumnWidth(column, LVSCW_AUTOSIZE);
-        const int contents = m_listEvents.GetColumnWidth(column);
+        // The width with the heading is never less than the contents' alone, so the texts of a
+        // long list are measured once, not once for each.
         m_listEvents.SetColumnWidth(column, LVSCW_AUTOSIZE_USEHEADER);
         const int withHeading = m_listEvents.GetColumnWidth(column);
-        m_listEvents.SetColumnWidth(column, std::max({contents, withHeading, kMinimumColumnWidth}));
+        m_listEvents.SetColumnWidth(column, std::max(withHeading, kMinimumColumnWidth));
     }
     m_listEvents.SetRedraw(TRUE);
 }

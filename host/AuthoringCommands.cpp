@@ -509,6 +509,8 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
     for (const std::string& warning : calendar.warnings)
         err << "brindle: warning: " << printable(warning) << "\n";
     if (toStandardOutput) {
+        // A calendar made from a project that another program changed meanwhile is not printed.
+        CheckMappedFilesUnchanged();
         out << calendar.text;
         out.flush();
         if (!out)

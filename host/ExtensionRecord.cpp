@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -293,6 +294,9 @@ namespace {
 constexpr std::size_t kRunMark = 1 << 14;
 
 // Reads count encoded events, handing each to visit; throws CArchiveException for a damaged one.
+// What Show writes at a time.
+constexpr std::size_t kShowPiece = std::size_t{1} << 20;
+
 void readEvents(CArchive& ar, std::uint64_t count, const std::function<void(const CString&)>& visit)
 {
     CString event;
@@ -469,7 +473,6 @@ void ExtensionRecord::decodeEventsInPlace()
 
 std::string ExtensionRecord::Show() const
 {
-    // The list may hold a million events: each line is appended in place, never built apart.
     std::size_t expected = 0;
     for (const ItemValue& value : m_values) {
         expected += 64 + static_cast<std::size_t>(value.text.GetLength());
@@ -478,8 +481,29 @@ std::string ExtensionRecord::Show() const
     }
     // A list left in place holds two bytes a character and a few more an event.
     expected += m_eventsInPlace.size() / 2;
-    std::string out;
-    out.reserve(expected);
+    std::string text;
+    text.reserve(expected);
+    showLines(text, nullptr);
+    return text;
+}
+
+void ExtensionRecord::Show(std::ostream& out) const
+{
+    std::string piece;
+    piece.reserve(kShowPiece + kShowPiece / 4);
+    showLines(piece, [&out](std::string& full) { out.write(full.data(), static_cast<std::streamsize>(full.size())); });
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+}
+
+void ExtensionRecord::showLines(std::string& out, const std::function<void(std::string&)>& full) const
+{
+    // The list may hold a million events: each line is appended in place, never built apart.
+    const auto lineDone = [&] {
+        if (!full || out.size() < kShowPiece)
+            return;
+        full(out);
+        out.clear();
+    };
     for (std::size_t i = 0; i < kItems.size(); ++i) {
         const std::string_view name = kItems[i].name;
         const ItemValue& value = m_values.at(i);
@@ -505,6 +529,7 @@ std::string ExtensionRecord::Show() const
                 out.append(name).append("[").append(index, end).append("]=");
                 appendValue(out, event);
                 out.append("\n");
+                lineDone();
             });
             break;
         }
@@ -515,11 +540,12 @@ std::string ExtensionRecord::Show() const
                 out.append("]=");
                 appendValue(out, text);
                 out.append("\n");
+                lineDone();
             }
             break;
         }
+        lineDone();
     }
-    return out;
 }
 
 std::string ExtensionRecord::Assign(const std::string& assignment)

@@ -7,6 +7,7 @@
 #include "platform/base/Types.h"
 
 #include <functional>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <utility>
@@ -64,6 +65,9 @@ public:
 
     // Every item as name=value lines, in record order (UTF-8, LF line ends).
     std::string Show() const;
+    // The same lines written to out as they are made, a piece of about a megabyte at a time, so a
+    // list of a million events is never held as text.
+    void Show(std::ostream& out) const;
     // Applies one "name=value" assignment as Show prints it; throws UsageError for an unknown
     // name, a value of the wrong form, a number outside what the property sheet offers for it, an
     // event index beyond the end of the list or an event of more than eight fields. Returns a
@@ -78,6 +82,9 @@ public:
     std::vector<ItemValue> m_values;  // parallel to RecordItems()
 
 private:
+    // Show's lines appended to text; whenever it holds a piece, full(text) is called and text
+    // emptied (with no full, the whole text is kept).
+    void showLines(std::string& text, const std::function<void(std::string&)>& full) const;
     void decodeEventsInPlace();
 
     // The encoded list (its count and its strings) in the bytes the record was decoded from, while

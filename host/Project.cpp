@@ -8,6 +8,7 @@
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/system/ProcessHeap.h"
 
 #include <array>
 #include <cstring>
@@ -141,6 +142,10 @@ CProject CProject::Load(const std::string& path)
 
 CProject CProject::Load(const std::string& path, std::string_view bytes, std::shared_ptr<const void> owner)
 {
+    // A command that changes a project holds, besides the mapped file, the module's string of
+    // every event (about the project's bytes in small heap blocks) and the records it encodes and
+    // stores (about as much again each), which the heap serves from the same room.
+    PrepareHeapFor(3 * bytes.size());
     try {
         return Decode(bytes, std::move(owner));
     } catch (const HostError& error) {

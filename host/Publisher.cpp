@@ -50,7 +50,8 @@ std::string anchorFileName(IExtensionObject& object, const fs::path& projectFold
 }
 
 // The pages that earlier publications wrote into a folder, one name a line, so that a page the
-// author put there is never taken for one of ours.
+// author put there is never taken for one of ours. Web servers serve the file to anyone who asks
+// for it, so it names nothing but the folder's own pages, which every visitor fetches anyway.
 constexpr const char* kPublishedRecord = ".brindle-published";
 
 std::set<std::string> publishedPages(const fs::path& root)

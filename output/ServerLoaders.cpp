@@ -4,8 +4,6 @@
 #include "output/LineWriter.h"
 #include "output/TextEscaping.h"
 
-#include <initializer_list>
-
 namespace {
 
 // What PHP prints into the script must stay inside it: tags, ampersands and both quotes are
@@ -15,8 +13,14 @@ constexpr const char16_t* kJsonFlags =
     u"JSON_UNESCAPED_SLASHES | JSON_HEX_TAG | JSON_HEX_AMP | JSON_HEX_APOS | JSON_HEX_QUOT | "
     u"JSON_INVALID_UTF8_SUBSTITUTE";
 
-constexpr const char16_t* kDeclareEvents = u"   var events = <?php echo $events_json; ?>;";
-
+// The bounds of a visitor's wait, in seconds: connecting to the database, each read from the
+// database or an online file, and the whole loading of one list. A list that takes longer shows
+// what was read by then.
+constexpr const char16_t* kConnectSeconds = u"3";
+constexpr const char16_t* kReadSeconds = u"5";
+constexpr const char16_t* kLoadSeconds = u"20";
+// The largest JSON entry that is held in memory while the file is read, in bytes.
+constexpr const char16_t* kLargestJsonEntry = u"8388608";
 
 CString quoted(const CString& value)
 {
@@ -26,6 +30,153 @@ CString quoted(const CString& value)
 bool isLeadSurrogate(char16_t unit)
 {
     return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+// The address as the log may name it: without a user name and password before the host.
+CString addressForLog(const CString& url)
+{
+    const int scheme = url.Find(u"://");
+    if (scheme < 0)
+        return url;
+    const int hostStart = scheme + 3;
+    int hostEnd = url.GetLength();
+    for (const char16_t* end = u"/?#"; *end; ++end) {
+        const int at = url.Find(*end, hostStart);
+        if (at >= 0 && at < hostEnd)
+            hostEnd = at;
+    }
+    const CString authority = url.Mid(hostStart, hostEnd - hostStart);
+    const int userEnd = authority.ReverseFind(u'@');
+    if (userEnd < 0)
+        return url;
+    return url.Left(hostStart) + url.Mid(hostStart + userEnd + 1);
+}
+
+// The start of every block: the events are written by a function that the declaration line
+// calls, so that they go to the visitor as they are read. While it runs, PHP's own messages are
+// kept out of the page whatever display_errors says: the last one is held as the reason of a
+// failure, and each failure is logged once, naming the source.
+void openBlock(LineWriter& php, const CString& source)
+{
+    php.line(u"<?php");
+    php.line(u"   $docket_events = function ()");
+    php.line(u"   {");
+    php.line(u"      $source = '", quoted(source), u"';");
+    php.line(u"      $shown = ini_set('display_errors', '0');");
+    php.line(u"      $reason = '';");
+    php.line(u"      set_error_handler(function ($level, $message) use (&$reason) { $reason = $message; return TRUE; });");
+    php.line(u"      $fail = function ($why) use ($source) { error_log('Docket: ' . $source . ' ' . $why); };");
+    php.line(u"      $flags = ", kJsonFlags, u";");
+    // Reading stops, with what was read shown, before the script's time or memory runs out.
+    php.line(u"      $limit = ini_get('memory_limit');");
+    php.line(u"      $memory = (int) $limit * (['k' => 1024, 'm' => 1048576, 'g' => 1073741824][strtolower(substr($limit, -1))] ?? 1) * 0.75;");
+    php.line(u"      $seconds = (int) ini_get('max_execution_time');");
+    php.line(u"      $deadline = microtime(TRUE) + (($seconds > 0) ? min(", kLoadSeconds, u", $seconds * 0.6) : ", kLoadSeconds,
+             u");");
+    php.line(u"      $out = '[';");
+    php.line(u"      $count = 0;");
+    php.line(u"      try");
+    php.line(u"      {");
+}
+
+// Inside a reading loop, after an event went to $out: the text goes out in pieces of 64 KB, and
+// the bounds are checked as it does.
+void writeFlush(LineWriter& php, const CString& indent)
+{
+    php.line(indent, u"if (strlen($out) > 65536)");
+    php.line(indent, u"{");
+    php.line(indent, u"   echo $out;");
+    php.line(indent, u"   $out = '';");
+    php.line(indent, u"   if (microtime(TRUE) > $deadline)");
+    php.line(indent, u"   {");
+    php.line(indent, u"      $fail('took too long to read; the list shows its first ' . $count . ' events');");
+    php.line(indent, u"      return;");
+    php.line(indent, u"   }");
+    php.line(indent, u"   if ($memory > 0 && memory_get_usage() > $memory)");
+    php.line(indent, u"   {");
+    php.line(indent, u"      $fail('needs more memory than memory_limit allows; the list shows its first ' . $count . ' events');");
+    php.line(indent, u"      return;");
+    php.line(indent, u"   }");
+    php.line(indent, u"}");
+}
+
+// The end of every block: the list is closed whatever happened, and the page's own error
+// handling comes back.
+void closeBlock(LineWriter& php, const char16_t* cleanUp = nullptr)
+{
+    php.line(u"      }");
+    php.line(u"      catch (Throwable $e)");
+    php.line(u"      {");
+    php.line(u"         $fail('could not be read: ' . $e->getMessage());");
+    php.line(u"      }");
+    php.line(u"      finally");
+    php.line(u"      {");
+    if (cleanUp)
+        php.line(cleanUp);
+    php.line(u"         echo $out . ']';");
+    php.line(u"         restore_error_handler();");
+    php.line(u"         if ($shown !== FALSE)");
+    php.line(u"         {");
+    php.line(u"            ini_set('display_errors', $shown);");
+    php.line(u"         }");
+    php.line(u"      }");
+    php.line(u"   };");
+    php.line(u"?>");
+    php.line(u"   var events = <?php $docket_events(); ?>;");
+}
+
+// Opens an online file with bounded waits into $handle; on failure logs why and returns.
+void openFile(LineWriter& php, const CString& url)
+{
+    php.line(u"         $url = '", quoted(url), u"';");
+    php.line(u"         $context = stream_context_create(array('http' => array('timeout' => ", kReadSeconds, u")));");
+    php.line(u"         $handle = fopen($url, 'rb', FALSE, $context);");
+    php.line(u"         if ($handle === FALSE)");
+    php.line(u"         {");
+    php.line(u"            $fail('could not be opened: ' . preg_replace('/^\\w+\\(.*?\\): /s', '', str_replace($url, '', $reason)));");
+    php.line(u"            return;");
+    php.line(u"         }");
+    php.line(u"         stream_set_timeout($handle, ", kReadSeconds, u");");
+    php.line(u"         $reason = '';");
+}
+
+// After a file's last read: a wait that ran out, a failed read, or fewer bytes than the web
+// server announced each stop the list where it is, and are logged.
+void checkFileEnd(LineWriter& php, const CString& indent, const char16_t* handle)
+{
+    php.line(indent, u"$meta = stream_get_meta_data(", handle, u");");
+    php.line(indent, u"$length = NULL;");
+    php.line(indent, u"foreach ((array) ($meta['wrapper_data'] ?? array()) as $header)");
+    php.line(indent, u"{");
+    php.line(indent, u"   if (is_string($header) && preg_match('/^content-length:\\s*(\\d+)/i', $header, $m))");
+    php.line(indent, u"   {");
+    php.line(indent, u"      $length = (int) $m[1];");
+    php.line(indent, u"   }");
+    php.line(indent, u"}");
+    php.line(indent, u"if ($meta['timed_out'])");
+    php.line(indent, u"{");
+    php.line(indent, u"   $fail('did not answer within ", kReadSeconds, u" s; the list shows its first ' . $count . ' events');");
+    php.line(indent, u"   return;");
+    php.line(indent, u"}");
+    php.line(indent, u"if (!feof(", handle, u") || $reason !== '')");
+    php.line(indent, u"{");
+    php.line(indent, u"   $fail('could not be read to its end: ' . preg_replace('/^\\w+\\(.*?\\): /s', '', str_replace($url, '', $reason)));");
+    php.line(indent, u"   return;");
+    php.line(indent, u"}");
+    php.line(indent, u"if ($length !== NULL && ftell(", handle, u") < $length)");
+    php.line(indent, u"{");
+    php.line(indent, u"   $fail('is truncated: ' . ftell(", handle, u") . ' of ' . $length . ' bytes arrived');");
+    php.line(indent, u"   return;");
+    php.line(indent, u"}");
+}
+
+// One CSV row as an event: a short row leaves the missing keys null.
+void writeCsvEvent(LineWriter& php, const CString& indent)
+{
+    php.line(indent, u"$out .= ($count++ ? ',' : '') . json_encode(array('title' => $row[0] ?? NULL, 'date' => $row[1] ?? NULL, "
+                     u"'starttime' => $row[2] ?? NULL, 'enddate' => $row[3] ?? NULL, 'endtime' => $row[4] ?? NULL, "
+                     u"'color' => $row[5] ?? NULL, 'url' => $row[6] ?? NULL, 'description' => $row[7] ?? NULL), $flags);");
+    writeFlush(php, indent);
 }
 
 }  // namespace
@@ -40,46 +191,138 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
     const bool oneByte = separator.GetAt(0) < 0x80;
 
     LineWriter php;
-    php.line(u"<?php");
-    php.line(u"   $events = array();");
-    // Without the @ an unreachable file prints its warning into the script.
-    php.line(u"   if (($handle = @fopen('", quoted(s.m_strUrl), u"', 'r')) !== FALSE)");
-    php.line(u"   {");
-    php.line(u"      $fields = ['title', 'date', 'starttime', 'enddate', 'endtime', 'color', 'url', 'description'];");
-    // No escape character: a value is read as RFC 4180 has it, a backslash before a quote included.
+    openBlock(php, u"the CSV file '" + addressForLog(s.m_strUrl) + u"'");
+    openFile(php, s.m_strUrl);
     if (oneByte) {
-        php.line(u"      while (($row = fgetcsv($handle, 0, '", quoted(separator), u"', '\"', '')) !== FALSE)");
+        // fgetcsv costs most of a page's time, so rows are split here as it splits them: a line
+        // without quotes at the separator, a line with quotes by a pattern of its fields, and a
+        // record that is not valid UTF-8 by PHP itself, whose reading of such bytes depends on
+        // the locale. No escape character: a value is read as RFC 4180 has it.
+        php.line(u"         $separator = '", quoted(separator), u"';");
+        php.line(uR"php(         $quoted = preg_quote($separator, '/');)php");
+        php.line(uR"php(         $blank = '[' . preg_quote(str_replace($separator, '', " \t\n\x0B\x0C\r"), '/') . ']*+';)php");
+        php.line(uR"php(         $field = '/\G' . $quoted . '(?:' . $blank . '"((?:[^"]++|"")*+)"([^' . $quoted . ']*+)|(?!' . $blank . '")([^' . $quoted . ']*+))/';)php");
+        php.line(u"         $record = '';");
+        php.line(u"         $rest = NULL;");
+        php.line(u"         while (($line = fgets($handle)) !== FALSE || $record !== '')");
+        php.line(u"         {");
+        php.line(u"            $record .= ($line === FALSE) ? '' : $line;");
+        php.line(uR"php(            $text = substr($record, 0, strlen($record) - ((substr($record, -2) === "\r\n") ? 2 : ((strpbrk(substr($record, -1), "\r\n") !== FALSE) ? 1 : 0)));)php");
+        php.line(u"            if ($text === '')");
+        php.line(u"            {");
+        php.line(u"               $row = array(NULL);");
+        php.line(u"            }");
+        php.line(uR"php(            else if (strpbrk($text, "\"\r") === FALSE))php");
+        php.line(u"            {");
+        php.line(u"               $row = explode($separator, $text);");
+        php.line(u"            }");
+        // The usual quoted line: every value in quotes, none holding a quote.
+        if (separator != u"\"") {
+            php.line(uR"php(            else if ($text[0] === '"' && substr($text, -1) === '"' && substr_count($text, '"') == 2 * count($row = explode('"' . $separator . '"', substr($text, 1, -1))) && preg_match('//u', $text)))php");
+            php.line(u"            {");
+            php.line(u"            }");
+        }
+        php.line(u"            else");
+        php.line(u"            {");
+        php.line(u"               preg_match_all($field, $separator . $text, $m, PREG_PATTERN_ORDER | PREG_UNMATCHED_AS_NULL);");
+        php.line(u"               $whole = strlen(implode('', $m[0])) == strlen($text) + 1;");
+        // A quoted value goes on in the next line; a very long one is left to fgetcsv, from a
+        // temporary copy of the rest of the file.
+        php.line(u"               if (!$whole && $line !== FALSE)");
+        php.line(u"               {");
+        php.line(u"                  if (strlen($record) <= 65536)");
+        php.line(u"                  {");
+        php.line(u"                     continue;");
+        php.line(u"                  }");
+        php.line(u"                  $rest = fopen('php://temp/maxmemory:1048576', 'w+b');");
+        php.line(u"                  fwrite($rest, $record);");
+        php.line(u"                  stream_copy_to_stream($handle, $rest);");
+        php.line(u"                  rewind($rest);");
+        php.line(u"                  break;");
+        php.line(u"               }");
+        php.line(u"               if (!$whole || !preg_match('//u', $text))");
+        php.line(u"               {");
+        php.line(u"                  $row = str_getcsv($record, $separator, '\"', '');");
+        php.line(u"               }");
+        php.line(u"               else");
+        php.line(u"               {");
+        php.line(u"                  $row = array();");
+        php.line(u"                  foreach ($m[3] as $i => $plain)");
+        php.line(u"                  {");
+        php.line(uR"php(                     $row[] = ($plain === NULL) ? str_replace('""', '"', $m[1][$i]) . $m[2][$i] : $plain;)php");
+        php.line(u"                  }");
+        // An unquoted value loses one line end at its end, as fgetcsv has it.
+        php.line(uR"php(                  if (strpos($text, "\r") !== FALSE))php");
+        php.line(u"                  {");
+        php.line(u"                     foreach ($m[3] as $i => $plain)");
+        php.line(u"                     {");
+        php.line(uR"php(                        $row[$i] = ($plain === NULL) ? $row[$i] : preg_replace('/(?:\r\n|[\r\n])\z/', '', $plain);)php");
+        php.line(u"                     }");
+        php.line(u"                  }");
+        php.line(u"               }");
+        php.line(u"            }");
+        php.line(u"            $record = '';");
+        writeCsvEvent(php, u"            ");
+        php.line(u"         }");
+        php.line(u"         if ($rest !== NULL)");
+        php.line(u"         {");
+        php.line(u"            while (($row = fgetcsv($rest, 0, $separator, '\"', '')) !== FALSE)");
+        php.line(u"            {");
+        writeCsvEvent(php, u"               ");
+        php.line(u"            }");
+        php.line(u"            fclose($rest);");
+        php.line(u"         }");
+        checkFileEnd(php, u"         ", u"$handle");
     } else {
         // A byte that the file does not hold stands in for the separator while fgetcsv splits the
-        // rows, and turns back into the separator inside quoted values.
-        php.line(u"      $separator = '", quoted(separator), u"';");
-        php.line(u"      $text = stream_get_contents($handle);");
-        php.line(u"      fclose($handle);");
-        php.line(u"      for ($mark = 31; $mark > 1 && ($mark == 10 || $mark == 13 || strpos($text, chr($mark)) !== FALSE); "
-                 u"$mark--);");
-        php.line(u"      $mark = chr($mark);");
-        php.line(u"      $handle = fopen('php://memory', 'w+');");
-        php.line(u"      fwrite($handle, str_replace($separator, $mark, $text));");
-        php.line(u"      rewind($handle);");
-        php.line(u"      while (($row = fgetcsv($handle, 0, $mark, '\"', '')) !== FALSE)");
+        // rows, and turns back into the separator inside quoted values. The file goes to a
+        // temporary stream first (on disk once it is large), which tells the bytes it holds.
+        php.line(u"         $separator = '", quoted(separator), u"';");
+        php.line(u"         $raw = fopen('php://temp/maxmemory:1048576', 'w+b');");
+        php.line(u"         $seen = '';");
+        php.line(u"         while (($chunk = fread($handle, 262144)) !== FALSE && $chunk !== '')");
+        php.line(u"         {");
+        php.line(u"            $seen = count_chars($seen . count_chars($chunk, 3), 3);");
+        php.line(u"            fwrite($raw, $chunk);");
+        php.line(u"         }");
+        checkFileEnd(php, u"         ", u"$handle");
+        php.line(u"         for ($mark = 31; $mark > 1 && ($mark == 10 || $mark == 13 || strpos($seen, chr($mark)) !== FALSE); $mark--);");
+        php.line(u"         $mark = chr($mark);");
+        // A piece ends before a byte that can begin a character, so no separator is cut in two.
+        php.line(u"         rewind($raw);");
+        php.line(u"         $rows = fopen('php://temp/maxmemory:1048576', 'w+b');");
+        php.line(u"         $carry = '';");
+        php.line(u"         while (($chunk = fread($raw, 262144)) !== FALSE && $chunk !== '')");
+        php.line(u"         {");
+        php.line(u"            $piece = $carry . $chunk;");
+        php.line(u"            $cut = strlen($piece);");
+        php.line(u"            for ($back = 1; $back <= 4 && $back <= strlen($piece); $back++)");
+        php.line(u"            {");
+        php.line(u"               if ((ord($piece[strlen($piece) - $back]) & 0xC0) != 0x80)");
+        php.line(u"               {");
+        php.line(u"                  $cut = strlen($piece) - $back;");
+        php.line(u"                  break;");
+        php.line(u"               }");
+        php.line(u"            }");
+        php.line(u"            fwrite($rows, str_replace($separator, $mark, substr($piece, 0, $cut)));");
+        php.line(u"            $carry = substr($piece, $cut);");
+        php.line(u"         }");
+        php.line(u"         fwrite($rows, str_replace($separator, $mark, $carry));");
+        php.line(u"         fclose($raw);");
+        php.line(u"         rewind($rows);");
+        php.line(u"         while (($row = fgetcsv($rows, 0, $mark, '\"', '')) !== FALSE)");
+        php.line(u"         {");
+        php.line(u"            $event = array();");
+        php.line(u"            foreach (['title', 'date', 'starttime', 'enddate', 'endtime', 'color', 'url', 'description'] as $i => $col)");
+        php.line(u"            {");
+        php.line(u"               $event[$col] = isset($row[$i]) ? str_replace($mark, $separator, $row[$i]) : NULL;");
+        php.line(u"            }");
+        php.line(u"            $out .= ($count++ ? ',' : '') . json_encode($event, $flags);");
+        writeFlush(php, u"            ");
+        php.line(u"         }");
+        php.line(u"         fclose($rows);");
     }
-    php.line(u"      {");
-    php.line(u"         $event = array();");
-    php.line(u"         foreach ($fields as $i => $col)");
-    php.line(u"         {");
-    // A short row leaves the missing keys null.
-    if (oneByte)
-        php.line(u"            $event[strtolower($col)] = $row[$i] ?? null;");
-    else
-        php.line(u"            $event[strtolower($col)] = isset($row[$i]) ? str_replace($mark, $separator, $row[$i]) : null;");
-    php.line(u"         }");
-    php.line(u"         $events[] = $event;");
-    php.line(u"      }");
-    php.line(u"      fclose($handle);");
-    php.line(u"   }");
-    php.line(u"   $events_json = json_encode($events, ", kJsonFlags, u");");
-    php.line(u"?>");
-    php.line(kDeclareEvents);
+    closeBlock(php, u"         if (isset($handle) && $handle !== FALSE) { fclose($handle); }");
     return php.take();
 }
 
@@ -94,68 +337,175 @@ CString GenerateMySqlLoader(const CBrindleExtension& s)
     }
 
     LineWriter php;
-    php.line(u"<?php");
-    php.line(u"   $mysql_host = '", quoted(s.m_strMySqlServer), u"';");
-    php.line(u"   $mysql_database = '", quoted(s.m_strMySqlDatabase), u"';");
-    php.line(u"   $mysql_user = '", quoted(s.m_strMySqlUsername), u"';");
-    php.line(u"   $mysql_password = '", quoted(s.m_strMySqlPassword), u"';");
-    // The same error handling on every PHP version: mysqli throws, and a failure leaves the list
-    // empty while the rest of the page renders. The server's message goes to the web server's
-    // error log, never to the visitor, and no stack trace shows the connection arguments.
-    php.line(u"   try");
-    php.line(u"   {");
-    php.line(u"      mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);");
-    php.line(u"      $db = mysqli_connect($mysql_host, $mysql_user, $mysql_password);");
-    php.line(u"      mysqli_select_db($db, $mysql_database);");
-    php.line(u"      mysqli_set_charset($db, 'utf8mb4');");
-    php.line(u"      $sql = \"", EscapePhpDoubleQuoted(sql), u"\";");
-    php.line(u"      $result = mysqli_query($db, $sql);");
-    php.line(u"      $events = array();");
-    php.line(u"      while ($row = mysqli_fetch_array($result, MYSQLI_ASSOC))");
-    php.line(u"      {");
-    php.line(u"         $event = array(");
-    php.line(u"         'title' => $row['name'],");
-    php.line(u"         'description' => $row['description'],");
-    php.line(u"         'date' => $row['startdate'],");
-    php.line(u"         'starttime' => $row['starttime'],");
-    php.line(u"         'endtime' => $row['endtime'],");
-    php.line(u"         'color' => $row['color'],");
-    php.line(u"         'url' => $row['url']);");
-    php.line(u"         $events[] = $event;");
+    openBlock(php, u"the MySQL table '" + s.m_strMySqlTable + u"' of database '" + s.m_strMySqlDatabase + u"' on '" +
+                       s.m_strMySqlServer + u"':");
+    php.line(u"         $mysql_host = '", quoted(s.m_strMySqlServer), u"';");
+    php.line(u"         $mysql_database = '", quoted(s.m_strMySqlDatabase), u"';");
+    php.line(u"         $mysql_user = '", quoted(s.m_strMySqlUsername), u"';");
+    php.line(u"         $mysql_password = '", quoted(s.m_strMySqlPassword), u"';");
+    // The same error handling on every PHP version: mysqli throws, and only the exception's
+    // message is logged, which never holds the connection's arguments.
+    php.line(u"         mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);");
+    php.line(u"         $db = mysqli_init();");
+    php.line(u"         mysqli_options($db, MYSQLI_OPT_CONNECT_TIMEOUT, ", kConnectSeconds, u");");
+    php.line(u"         mysqli_options($db, MYSQLI_OPT_READ_TIMEOUT, ", kReadSeconds, u");");
+    php.line(u"         mysqli_real_connect($db, $mysql_host, $mysql_user, $mysql_password);");
+    php.line(u"         $connected = TRUE;");
+    php.line(u"         mysqli_select_db($db, $mysql_database);");
+    php.line(u"         mysqli_set_charset($db, 'utf8mb4');");
+    php.line(u"         $sql = \"", EscapePhpDoubleQuoted(sql), u"\";");
+    // Rows come from the server as they are read, not all held first.
+    php.line(u"         $result = mysqli_query($db, $sql, MYSQLI_USE_RESULT);");
+    php.line(u"         $missing = array_diff(['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url'], "
+             u"array_column(mysqli_fetch_fields($result), 'name'));");
+    php.line(u"         if ($missing)");
+    php.line(u"         {");
+    php.line(u"            $fail('has no column ' . implode(', ', $missing) . '; the events show those values empty');");
+    php.line(u"         }");
+    php.line(u"         while ($row = mysqli_fetch_assoc($result))");
+    php.line(u"         {");
+    php.line(u"            $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row['name'] ?? NULL, "
+             u"'description' => $row['description'] ?? NULL, 'date' => $row['startdate'] ?? NULL, "
+             u"'starttime' => $row['starttime'] ?? NULL, 'endtime' => $row['endtime'] ?? NULL, "
+             u"'color' => $row['color'] ?? NULL, 'url' => $row['url'] ?? NULL), $flags);");
+    writeFlush(php, u"            ");
+    php.line(u"         }");
+    // A read that fails among the rows may end them without an exception on some versions.
+    php.line(u"         if (mysqli_errno($db) != 0)");
+    php.line(u"         {");
+    php.line(u"            $fail('SQL QUERY ERROR: ' . mysqli_error($db) . '; the list shows its first ' . $count . ' events');");
+    php.line(u"            return;");
+    php.line(u"         }");
+    php.line(u"         mysqli_free_result($result);");
     php.line(u"      }");
-    php.line(u"      mysqli_close($db);");
-    php.line(u"   }");
-    php.line(u"   catch (Throwable $e)");
-    php.line(u"   {");
-    php.line(u"      error_log('SQL QUERY ERROR: ' . $e->getMessage());");
-    php.line(u"      $events = array();");
-    php.line(u"   }");
-    php.line(u"   $events_json = json_encode($events, ", kJsonFlags, u");");
-    php.line(u"?>");
-    php.line(kDeclareEvents);
+    php.line(u"      catch (mysqli_sql_exception $e)");
+    php.line(u"      {");
+    php.line(u"         $fail('SQL QUERY ERROR: ' . $e->getMessage());");
+    closeBlock(php, u"         if (isset($connected)) { try { mysqli_close($db); } catch (Throwable $e) { } }");
     return php.take();
 }
 
 CString GenerateJsonLoader(const CBrindleExtension& s)
 {
     LineWriter php;
-    php.line(u"<?php");
-    php.line(u"   $events_json = @file_get_contents('", quoted(s.m_strUrl), u"');");
-    // The file is decoded and encoded again, so only a JSON array reaches the script, written
-    // with the same escapes as the other sources; anything else gives an empty list. Bytes that
-    // are not UTF-8 become U+FFFD, as in a CSV file, rather than losing every event.
-    php.line(u"   $events = ($events_json === FALSE) ? NULL : json_decode($events_json, FALSE, 512, "
-             u"JSON_INVALID_UTF8_SUBSTITUTE);");
-    php.line(u"   if (!is_array($events))");
-    php.line(u"   {");
-    php.line(u"      $events = array();");
-    php.line(u"   }");
-    php.line(u"   $events_json = json_encode($events, ", kJsonFlags, u");");
-    php.line(u"   if ($events_json === FALSE)");
-    php.line(u"   {");
-    php.line(u"      $events_json = '[]';");
-    php.line(u"   }");
-    php.line(u"?>");
-    php.line(kDeclareEvents);
+    openBlock(php, u"the JSON file '" + addressForLog(s.m_strUrl) + u"'");
+    openFile(php, s.m_strUrl);
+    // PHP reads JSON only whole, which takes many times the file's size in memory. The file is
+    // read a piece at a time instead, and each entry of the array is found by its brackets and
+    // quotes, decoded and encoded again on its own: the same text as the whole array gives, with
+    // the same escapes as the other sources.
+    php.line(u"         $value = '(?(DEFINE)(?<s>\"(?:[^\"\\\\\\\\]++|\\\\\\\\.)*+\")(?<c>(?:[^\\[\\]{}\"]++|(?&s)|(?&o)|(?&a))*+)"
+             u"(?<o>\\{(?&c)\\})(?<a>\\[(?&c)\\]))[ \\t\\n\\r]*+(?<v>(?&o)|(?&a)|(?&s)|[^\\[\\]{}\",: \\t\\n\\r]++)';");
+    php.line(u"         $entry = '/' . $value . '[ \\t\\n\\r]*+(?<d>[,\\]])/As';");
+    // Most entries go in runs: every whole entry in the piece read so far that a comma follows,
+    // decoded and encoded together.
+    php.line(u"         $run = '/' . substr($value, 0, strrpos($value, '[ \\t')) . '(?:[ \\t\\n\\r]*+(?:(?&o)|(?&a)|(?&s)|[^\\[\\]{}\",: \\t\\n\\r]++)[ \\t\\n\\r]*+,)++/As';");
+    php.line(u"         $singly = 0;");
+    php.line(u"         $buffer = '';");
+    php.line(u"         $at = 0;");
+    php.line(u"         $more = function () use ($handle, &$buffer, &$at)");
+    php.line(u"         {");
+    php.line(u"            $buffer = substr($buffer, $at);");
+    php.line(u"            $at = 0;");
+    php.line(u"            $chunk = fread($handle, 262144);");
+    php.line(u"            if ($chunk === FALSE || $chunk === '')");
+    php.line(u"            {");
+    php.line(u"               return FALSE;");
+    php.line(u"            }");
+    php.line(u"            $buffer .= $chunk;");
+    php.line(u"            return TRUE;");
+    php.line(u"         };");
+    php.line(u"         $blanks = function () use (&$buffer, &$at, $more)");
+    php.line(u"         {");
+    php.line(u"            while (($at += strspn($buffer, \" \\t\\n\\r\", $at)) == strlen($buffer) && $more());");
+    php.line(u"            return $at < strlen($buffer);");
+    php.line(u"         };");
+    // A byte order mark is read as the authoring tools read it.
+    php.line(u"         while (strlen($buffer) < 3 && $more());");
+    php.line(u"         if (strncmp($buffer, \"\\xEF\\xBB\\xBF\", 3) == 0)");
+    php.line(u"         {");
+    php.line(u"            $at = 3;");
+    php.line(u"         }");
+    php.line(u"         if (!$blanks())");
+    php.line(u"         {");
+    checkFileEnd(php, u"            ", u"$handle");
+    php.line(u"            $fail('is empty');");
+    php.line(u"            return;");
+    php.line(u"         }");
+    php.line(u"         if ($buffer[$at] != '[')");
+    php.line(u"         {");
+    php.line(u"            $fail('is not a JSON array');");
+    php.line(u"            return;");
+    php.line(u"         }");
+    php.line(u"         $at++;");
+    php.line(u"         $ended = $blanks() && $buffer[$at] == ']';");
+    php.line(u"         $at += $ended ? 1 : 0;");
+    php.line(u"         $skipped = 0;");
+    php.line(u"         while (!$ended)");
+    php.line(u"         {");
+    php.line(u"            if ($at >= $singly && preg_match($run, $buffer, $m, 0, $at))");
+    php.line(u"            {");
+    php.line(u"               $batch = json_decode('[' . substr($m[0], 0, -1) . ']', FALSE, 512, JSON_INVALID_UTF8_SUBSTITUTE);");
+    php.line(u"               $text = is_array($batch) ? json_encode($batch, $flags) : FALSE;");
+    php.line(u"               if ($text !== FALSE)");
+    php.line(u"               {");
+    php.line(u"                  $at += strlen($m[0]);");
+    php.line(u"                  $out .= ($count ? ',' : '') . substr($text, 1, -1);");
+    php.line(u"                  $count += count($batch);");
+    writeFlush(php, u"                  ");
+    php.line(u"                  continue;");
+    php.line(u"               }");
+    // An entry of the run that cannot be read or written: its entries one by one, which tells
+    // which.
+    php.line(u"               $singly = $at + strlen($m[0]);");
+    php.line(u"            }");
+    php.line(u"            if (!preg_match($entry, $buffer, $m, 0, $at))");
+    php.line(u"            {");
+    php.line(u"               if (preg_last_error() != PREG_NO_ERROR)");
+    php.line(u"               {");
+    php.line(u"                  $fail('could not be read after ' . $count . ' events: ' . preg_last_error_msg());");
+    php.line(u"                  return;");
+    php.line(u"               }");
+    php.line(u"               if (strlen($buffer) - $at > ", kLargestJsonEntry, u")");
+    php.line(u"               {");
+    php.line(u"                  $fail('has an entry larger than ", kLargestJsonEntry, u" bytes or is not JSON after ' . $count . ' events');");
+    php.line(u"                  return;");
+    php.line(u"               }");
+    php.line(u"               if ($more())");
+    php.line(u"               {");
+    php.line(u"                  continue;");
+    php.line(u"               }");
+    checkFileEnd(php, u"               ", u"$handle");
+    php.line(u"               $broken = preg_match('/' . $value . '[ \\t\\n\\r]*+[^ \\t\\n\\r,\\]]/As', $buffer, $m, 0, $at) || "
+             u"preg_match('/[ \\t\\n\\r]*+[,\\]}:]/A', $buffer, $m, 0, $at);");
+    php.line(u"               $fail($broken ? 'is not valid JSON after ' . $count . ' events' : 'is truncated: the array ends after ' . $count . ' events');");
+    php.line(u"               return;");
+    php.line(u"            }");
+    php.line(u"            $at += strlen($m[0]);");
+    php.line(u"            $ended = $m['d'] == ']';");
+    php.line(u"            $event = json_decode($m['v'], FALSE, 511, JSON_INVALID_UTF8_SUBSTITUTE);");
+    php.line(u"            if ($event === NULL && json_last_error() != JSON_ERROR_NONE)");
+    php.line(u"            {");
+    php.line(u"               $fail('is not valid JSON after ' . $count . ' events: ' . json_last_error_msg());");
+    php.line(u"               return;");
+    php.line(u"            }");
+    php.line(u"            $text = json_encode($event, $flags);");
+    php.line(u"            if ($text === FALSE)");
+    php.line(u"            {");
+    php.line(u"               $skipped++;");
+    php.line(u"               continue;");
+    php.line(u"            }");
+    php.line(u"            $out .= ($count++ ? ',' : '') . $text;");
+    writeFlush(php, u"            ");
+    php.line(u"         }");
+    php.line(u"         if ($skipped)");
+    php.line(u"         {");
+    php.line(u"            $fail('has ' . $skipped . ' entries that cannot be written as JSON; they are left out');");
+    php.line(u"         }");
+    php.line(u"         if ($blanks())");
+    php.line(u"         {");
+    php.line(u"            $fail('holds more after the array; the list shows the array');");
+    php.line(u"         }");
+    closeBlock(php, u"         if (isset($handle) && $handle !== FALSE) { fclose($handle); }");
     return php.take();
 }

@@ -15,20 +15,22 @@ int runShow(const Arguments& args, std::ostream& out)
     args.RequireCount(1, "project file");
     const std::string& path = args.positional[0];
     const CProject project = CProject::Load(path);
-    // Every record is read before anything is printed, so a damaged one prints nothing.
-    std::vector<std::string> shown;
+    // Every record is read before anything is printed, so a damaged one prints nothing; a record
+    // that decodes shows without fail, a megabyte at a time.
+    std::vector<ExtensionRecord> records;
     OnProject(path, [&] {
-        for (const PlacedObject& placed : project.m_objects) {
-            if (project.m_objects.size() > 1)
-                shown.push_back("[object " + std::to_string(placed.id) + "]\n");
-            shown.push_back(ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace).Show());
-        }
+        for (const PlacedObject& placed : project.m_objects)
+            records.push_back(ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace));
         return 0;
     });
-    // What a file that another program changed meanwhile gave is not shown.
+    // What a file that another program changed meanwhile gave is not shown; a change while the
+    // events are shown from where they lie ends the command with the error after them.
     CheckMappedFilesUnchanged();
-    for (const std::string& part : shown)
-        out << part;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records.size() > 1)
+            out << "[object " << project.m_objects[i].id << "]\n";
+        records[i].Show(out);
+    }
     return 0;
 }
 

@@ -398,8 +398,11 @@ public:
     {
         if (IsMouse(event->type()) && uidetail::IsLive(g_capture) && watched->isWidgetType())
             return ToCapture(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
-        if (IsKey(event->type()) && watched->isWidgetType())
-            return InnerKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+        if (IsKey(event->type()) && watched->isWidgetType()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (StrayRepeat(key)) return true;
+            return InnerKey(static_cast<QWidget*>(watched), key);
+        }
         if (event->type() == QEvent::ApplicationStateChange && watched == qApp)
             StateChanged(static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive);
         return false;
@@ -434,8 +437,40 @@ private:
         }
     }
 
+    // A key that went down before this application had the focus and was never let go: the
+    // server repeats it to whichever window has the focus now. On X a key stays down across
+    // processes when its release never reached the server (a tool that sends the press to a
+    // window and the release after that window is gone), and its repeats would close every
+    // dialog that opens later with Escape, or type into it. Only a key whose press we saw repeats.
+    //
+    // X repeats a key as a release and a press with the same time. The toolkit tells repeats by
+    // looking for the press while it handles the release, and takes both for real ones when the
+    // press has not arrived yet, as happens under load; the times tell them apart regardless.
+    bool StrayRepeat(const QKeyEvent* event)
+    {
+        const quint32 code = event->nativeScanCode() ? event->nativeScanCode() : static_cast<quint32>(event->key());
+        const quint64 time = event->timestamp();
+        if (event->type() == QEvent::KeyRelease) {
+            m_lastRelease = {code, time, m_keysDown.erase(code) > 0};
+            return false;
+        }
+        const bool pairedWithRelease = time != 0 && code == m_lastRelease.code && time == m_lastRelease.time;
+        if (pairedWithRelease && !m_lastRelease.wasDown) return true;
+        if (!pairedWithRelease && event->isAutoRepeat() && !m_keysDown.contains(code)) return true;
+        m_keysDown.insert(code);
+        return false;
+    }
+
+    struct Release {
+        quint32 code = 0;
+        quint64 time = 0;
+        bool wasDown = false;
+    };
+
     QTimer m_leaving;
     bool m_inactiveTold = false;
+    std::unordered_set<quint32> m_keysDown;
+    Release m_lastRelease;
 
     static bool IsMouse(QEvent::Type type)
     {

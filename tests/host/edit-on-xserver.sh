@@ -57,7 +57,12 @@ sheet=""
 open_sheet() {  # file [option...]
   "$BRINDLE" edit "$@" >"$work/edit.out" 2>"$work/edit.err" &
   editor_pid=$!
-  sheet=$(xdotool search --sync --onlyvisible --name '^Docket$' | head -n 1)
+  # A sheet that never shows must fail the test, not hold it: search --sync waits for ever.
+  sheet=$(timeout 20 xdotool search --sync --onlyvisible --name '^Docket$' | head -n 1) || true
+  if [ -z "$sheet" ]; then
+    kill -0 "$editor_pid" 2>/dev/null || fail "brindle edit ended without showing the sheet"
+    fail "the sheet was never shown"
+  fi
   for _ in $(seq 100); do
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$sheet" ] && break
     sleep 0.05
@@ -135,6 +140,28 @@ for way in cancel escape closebox; do
   [ "$(identity "$work/p.brd")" = "$before" ] || fail "$way wrote the project file again"
   echo "ok - $way leaves the file as it was"
 done
+
+# ---- Escape sent to the sheet's window, then the sheet again ----------------------------------------
+# xdotool sends the press through the server while the sheet has the focus, and the release to the
+# sheet's window, which is gone by then: the release never reaches the server (xdotool fails with
+# BadWindow), so Escape stays down on it and the server repeats it to whatever has the focus. Such
+# a key, down since before the program started, must not close the next sheet at once.
+open_sheet "$work/p.brd"
+xdotool windowactivate --sync "$sheet"
+xdotool key --window "$sheet" Escape 2>/dev/null || true
+wait_closed
+cmp -s "$work/p.brd" "$work/original.brd" || fail "Escape to the sheet's window changed the project file"
+# Should the release have arrived after all, the key is held down the same way here.
+xdotool keydown Escape
+open_sheet "$work/p.brd"
+sleep 1.5  # past the server's repeat delay (660 ms): repeats have reached the sheet
+kill -0 "$editor_pid" 2>/dev/null || { wait_closed; fail "a key held down from before closed the sheet"; }
+[ "$(xdotool getactivewindow)" = "$sheet" ] || fail "the sheet lost the focus to a held key"
+xdotool keyup Escape
+xdotool key Escape
+wait_closed
+cmp -s "$work/p.brd" "$work/original.brd" || fail "Escape after a held one changed the project file"
+echo "ok - a key held down since before brindle edit started leaves the sheet open; Escape then closes it"
 
 # ---- OK with edits on both pages, Help on the way ------------------------------------------------
 open_sheet "$work/p.brd"

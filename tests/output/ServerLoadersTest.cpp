@@ -36,16 +36,16 @@ TEST(GenerateCsvLoader, PassesTheFirstCharacterOfTheSeparator)
         const char16_t* separator;
         const char16_t* call;
     } cases[] = {
-        {u"", u"fgetcsv($handle, 0, ';', '\"', '')"},
-        {u";", u"fgetcsv($handle, 0, ';', '\"', '')"},
-        {u"\t;", u"fgetcsv($handle, 0, '\t', '\"', '')"},
-        {u"||", u"fgetcsv($handle, 0, '|', '\"', '')"},
-        {u"'", u"fgetcsv($handle, 0, '\\'', '\"', '')"},
-        {u"\\", u"fgetcsv($handle, 0, '\\\\', '\"', '')"},
-        {u"$", u"fgetcsv($handle, 0, '$'.'', '\"', '')"},
+        {u"", u"         $separator = ';';\r\n         $quoted = "},
+        {u";", u"         $separator = ';';\r\n         $quoted = "},
+        {u"\t;", u"         $separator = '\t';\r\n         $quoted = "},
+        {u"||", u"         $separator = '|';\r\n         $quoted = "},
+        {u"'", u"         $separator = '\\'';\r\n         $quoted = "},
+        {u"\\", u"         $separator = '\\\\';\r\n         $quoted = "},
+        {u"$", u"         $separator = '$'.'';\r\n         $quoted = "},
         // fgetcsv splits at one byte only: a longer character is swapped for a free byte first.
-        {u"§", u"      $separator = '§';\r\n"},
-        {u"😀;", u"      $separator = '😀';\r\n"},
+        {u"§", u"         $separator = '§';\r\n         $raw = "},
+        {u"😀;", u"         $separator = '😀';\r\n         $raw = "},
     };
     CBrindleExtension object;
     for (const auto& c : cases) {
@@ -58,17 +58,17 @@ TEST(ServerLoaders, WriteSettingsAsPhpLiteralsThatHoldThemUnchanged)
 {
     CBrindleExtension object;
     object.m_strUrl = u"http://host/it's\\here.csv";
-    EXPECT_TRUE(contains(GenerateCsvLoader(object), u"@fopen('http://host/it\\'s\\\\here.csv', 'r')"));
-    EXPECT_TRUE(contains(GenerateJsonLoader(object), u"@file_get_contents('http://host/it\\'s\\\\here.csv');"));
+    for (const CString& php : {GenerateCsvLoader(object), GenerateJsonLoader(object)})
+        EXPECT_TRUE(contains(php, u"         $url = 'http://host/it\\'s\\\\here.csv';\r\n"));
 
     object.m_strMySqlPassword = u"p'w\\";
     object.m_strMySqlUsername = u"o'neil";
     object.m_strMySqlTable = u"my`table";
     object.m_strMySqlFilter = u"name <> \"$x\" AND url LIKE '%\\_%'";
     const CString php = GenerateMySqlLoader(object);
-    EXPECT_TRUE(contains(php, u"   $mysql_password = 'p\\'w\\\\';\r\n"));
-    EXPECT_TRUE(contains(php, u"   $mysql_user = 'o\\'neil';\r\n"));
-    EXPECT_TRUE(contains(php, u"      $sql = \"SELECT * FROM `my``table` WHERE name <> \\\"\\$x\\\" AND url LIKE "
+    EXPECT_TRUE(contains(php, u"         $mysql_password = 'p\\'w\\\\';\r\n"));
+    EXPECT_TRUE(contains(php, u"         $mysql_user = 'o\\'neil';\r\n"));
+    EXPECT_TRUE(contains(php, u"         $sql = \"SELECT * FROM `my``table` WHERE name <> \\\"\\$x\\\" AND url LIKE "
                               u"'%\\\\_%'\";\r\n"));
 }
 
@@ -76,10 +76,10 @@ TEST(GenerateMySqlLoader, AddsTheFilterOnlyWhenOneIsSet)
 {
     CBrindleExtension object;
     object.m_strMySqlTable = u"events";
-    EXPECT_TRUE(contains(GenerateMySqlLoader(object), u"      $sql = \"SELECT * FROM `events`\";\r\n"));
+    EXPECT_TRUE(contains(GenerateMySqlLoader(object), u"         $sql = \"SELECT * FROM `events`\";\r\n"));
     object.m_strMySqlFilter = u"startdate >= '2023-01-01'";
     EXPECT_TRUE(contains(GenerateMySqlLoader(object),
-                         u"      $sql = \"SELECT * FROM `events` WHERE startdate >= '2023-01-01'\";\r\n"));
+                         u"         $sql = \"SELECT * FROM `events` WHERE startdate >= '2023-01-01'\";\r\n"));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ export async function startPhpServer(docroot, ini = {}) {
 }
 
 // A MariaDB server of its own: a fresh data folder, root without password over the socket and
-// TCP on 127.0.0.1. sql(text) runs statements through the client as root.
+// TCP on 127.0.0.1. sql(text) runs statements through the client as root; pid is the server's.
 export async function startMariaDb() {
   const folder = makeTempDir('docket-mariadb-');
   const data = path.join(folder, 'data');
@@ -91,6 +91,7 @@ export async function startMariaDb() {
   }, 60000, child);
   return {
     port,
+    pid: child.pid,
     sql: (text) => run('mariadb', [...client, '--default-character-set=utf8mb4', '--batch'], { input: text }),
     stop: () => stopProcess(child, 20000),
   };

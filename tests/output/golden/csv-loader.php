@@ -1,19 +1,167 @@
 <?php
-   $events = array();
-   if (($handle = @fopen('http://127.0.0.1:8080/events.csv', 'r')) !== FALSE)
+   $docket_events = function ()
    {
-      $fields = ['title', 'date', 'starttime', 'enddate', 'endtime', 'color', 'url', 'description'];
-      while (($row = fgetcsv($handle, 0, ',', '"', '')) !== FALSE)
+      $source = 'the CSV file \'http://127.0.0.1:8080/events.csv\'';
+      $shown = ini_set('display_errors', '0');
+      $reason = '';
+      set_error_handler(function ($level, $message) use (&$reason) { $reason = $message; return TRUE; });
+      $fail = function ($why) use ($source) { error_log('Docket: ' . $source . ' ' . $why); };
+      $flags = JSON_UNESCAPED_SLASHES | JSON_HEX_TAG | JSON_HEX_AMP | JSON_HEX_APOS | JSON_HEX_QUOT | JSON_INVALID_UTF8_SUBSTITUTE;
+      $limit = ini_get('memory_limit');
+      $memory = (int) $limit * (['k' => 1024, 'm' => 1048576, 'g' => 1073741824][strtolower(substr($limit, -1))] ?? 1) * 0.75;
+      $seconds = (int) ini_get('max_execution_time');
+      $deadline = microtime(TRUE) + (($seconds > 0) ? min(20, $seconds * 0.6) : 20);
+      $out = '[';
+      $count = 0;
+      try
       {
-         $event = array();
-         foreach ($fields as $i => $col)
+         $url = 'http://127.0.0.1:8080/events.csv';
+         $context = stream_context_create(array('http' => array('timeout' => 5)));
+         $handle = fopen($url, 'rb', FALSE, $context);
+         if ($handle === FALSE)
          {
-            $event[strtolower($col)] = $row[$i] ?? null;
+            $fail('could not be opened: ' . preg_replace('/^\w+\(.*?\): /s', '', str_replace($url, '', $reason)));
+            return;
          }
-         $events[] = $event;
+         stream_set_timeout($handle, 5);
+         $reason = '';
+         $separator = ',';
+         $quoted = preg_quote($separator, '/');
+         $blank = '[' . preg_quote(str_replace($separator, '', " \t\n\x0B\x0C\r"), '/') . ']*+';
+         $field = '/\G' . $quoted . '(?:' . $blank . '"((?:[^"]++|"")*+)"([^' . $quoted . ']*+)|(?!' . $blank . '")([^' . $quoted . ']*+))/';
+         $record = '';
+         $rest = NULL;
+         while (($line = fgets($handle)) !== FALSE || $record !== '')
+         {
+            $record .= ($line === FALSE) ? '' : $line;
+            $text = substr($record, 0, strlen($record) - ((substr($record, -2) === "\r\n") ? 2 : ((strpbrk(substr($record, -1), "\r\n") !== FALSE) ? 1 : 0)));
+            if ($text === '')
+            {
+               $row = array(NULL);
+            }
+            else if (strpbrk($text, "\"\r") === FALSE)
+            {
+               $row = explode($separator, $text);
+            }
+            else if ($text[0] === '"' && substr($text, -1) === '"' && substr_count($text, '"') == 2 * count($row = explode('"' . $separator . '"', substr($text, 1, -1))) && preg_match('//u', $text))
+            {
+            }
+            else
+            {
+               preg_match_all($field, $separator . $text, $m, PREG_PATTERN_ORDER | PREG_UNMATCHED_AS_NULL);
+               $whole = strlen(implode('', $m[0])) == strlen($text) + 1;
+               if (!$whole && $line !== FALSE)
+               {
+                  if (strlen($record) <= 65536)
+                  {
+                     continue;
+                  }
+                  $rest = fopen('php://temp/maxmemory:1048576', 'w+b');
+                  fwrite($rest, $record);
+                  stream_copy_to_stream($handle, $rest);
+                  rewind($rest);
+                  break;
+               }
+               if (!$whole || !preg_match('//u', $text))
+               {
+                  $row = str_getcsv($record, $separator, '"', '');
+               }
+               else
+               {
+                  $row = array();
+                  foreach ($m[3] as $i => $plain)
+                  {
+                     $row[] = ($plain === NULL) ? str_replace('""', '"', $m[1][$i]) . $m[2][$i] : $plain;
+                  }
+                  if (strpos($text, "\r") !== FALSE)
+                  {
+                     foreach ($m[3] as $i => $plain)
+                     {
+                        $row[$i] = ($plain === NULL) ? $row[$i] : preg_replace('/(?:\r\n|[\r\n])\z/', '', $plain);
+                     }
+                  }
+               }
+            }
+            $record = '';
+            $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row[0] ?? NULL, 'date' => $row[1] ?? NULL, 'starttime' => $row[2] ?? NULL, 'enddate' => $row[3] ?? NULL, 'endtime' => $row[4] ?? NULL, 'color' => $row[5] ?? NULL, 'url' => $row[6] ?? NULL, 'description' => $row[7] ?? NULL), $flags);
+            if (strlen($out) > 65536)
+            {
+               echo $out;
+               $out = '';
+               if (microtime(TRUE) > $deadline)
+               {
+                  $fail('took too long to read; the list shows its first ' . $count . ' events');
+                  return;
+               }
+               if ($memory > 0 && memory_get_usage() > $memory)
+               {
+                  $fail('needs more memory than memory_limit allows; the list shows its first ' . $count . ' events');
+                  return;
+               }
+            }
+         }
+         if ($rest !== NULL)
+         {
+            while (($row = fgetcsv($rest, 0, $separator, '"', '')) !== FALSE)
+            {
+               $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row[0] ?? NULL, 'date' => $row[1] ?? NULL, 'starttime' => $row[2] ?? NULL, 'enddate' => $row[3] ?? NULL, 'endtime' => $row[4] ?? NULL, 'color' => $row[5] ?? NULL, 'url' => $row[6] ?? NULL, 'description' => $row[7] ?? NULL), $flags);
+               if (strlen($out) > 65536)
+               {
+                  echo $out;
+                  $out = '';
+                  if (microtime(TRUE) > $deadline)
+                  {
+                     $fail('took too long to read; the list shows its first ' . $count . ' events');
+                     return;
+                  }
+                  if ($memory > 0 && memory_get_usage() > $memory)
+                  {
+                     $fail('needs more memory than memory_limit allows; the list shows its first ' . $count . ' events');
+                     return;
+                  }
+               }
+            }
+            fclose($rest);
+         }
+         $meta = stream_get_meta_data($handle);
+         $length = NULL;
+         foreach ((array) ($meta['wrapper_data'] ?? array()) as $header)
+         {
+            if (is_string($header) && preg_match('/^content-length:\s*(\d+)/i', $header, $m))
+            {
+               $length = (int) $m[1];
+            }
+         }
+         if ($meta['timed_out'])
+         {
+            $fail('did not answer within 5 s; the list shows its first ' . $count . ' events');
+            return;
+         }
+         if (!feof($handle) || $reason !== '')
+         {
+            $fail('could not be read to its end: ' . preg_replace('/^\w+\(.*?\): /s', '', str_replace($url, '', $reason)));
+            return;
+         }
+         if ($length !== NULL && ftell($handle) < $length)
+         {
+            $fail('is truncated: ' . ftell($handle) . ' of ' . $length . ' bytes arrived');
+            return;
+         }
       }
-      fclose($handle);
-   }
-   $events_json = json_encode($events, JSON_UNESCAPED_SLASHES | JSON_HEX_TAG | JSON_HEX_AMP | JSON_HEX_APOS | JSON_HEX_QUOT | JSON_INVALID_UTF8_SUBSTITUTE);
+      catch (Throwable $e)
+      {
+         $fail('could not be read: ' . $e->getMessage());
+      }
+      finally
+      {
+         if (isset($handle) && $handle !== FALSE) { fclose($handle); }
+         echo $out . ']';
+         restore_error_handler();
+         if ($shown !== FALSE)
+         {
+            ini_set('display_errors', $shown);
+         }
+      }
+   };
 ?>
-   var events = <?php echo $events_json; ?>;
+   var events = <?php $docket_events(); ?>;

@@ -1,36 +1,83 @@
 <?php
-   $mysql_host = '127.0.0.1';
-   $mysql_database = 'calendar';
-   $mysql_user = 'docket';
-   $mysql_password = 's3cret';
-   try
+   $docket_events = function ()
    {
-      mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);
-      $db = mysqli_connect($mysql_host, $mysql_user, $mysql_password);
-      mysqli_select_db($db, $mysql_database);
-      mysqli_set_charset($db, 'utf8mb4');
-      $sql = "SELECT * FROM `events`";
-      $result = mysqli_query($db, $sql);
-      $events = array();
-      while ($row = mysqli_fetch_array($result, MYSQLI_ASSOC))
+      $source = 'the MySQL table \'events\' of database \'calendar\' on \'127.0.0.1\':';
+      $shown = ini_set('display_errors', '0');
+      $reason = '';
+      set_error_handler(function ($level, $message) use (&$reason) { $reason = $message; return TRUE; });
+      $fail = function ($why) use ($source) { error_log('Docket: ' . $source . ' ' . $why); };
+      $flags = JSON_UNESCAPED_SLASHES | JSON_HEX_TAG | JSON_HEX_AMP | JSON_HEX_APOS | JSON_HEX_QUOT | JSON_INVALID_UTF8_SUBSTITUTE;
+      $limit = ini_get('memory_limit');
+      $memory = (int) $limit * (['k' => 1024, 'm' => 1048576, 'g' => 1073741824][strtolower(substr($limit, -1))] ?? 1) * 0.75;
+      $seconds = (int) ini_get('max_execution_time');
+      $deadline = microtime(TRUE) + (($seconds > 0) ? min(20, $seconds * 0.6) : 20);
+      $out = '[';
+      $count = 0;
+      try
       {
-         $event = array(
-         'title' => $row['name'],
-         'description' => $row['description'],
-         'date' => $row['startdate'],
-         'starttime' => $row['starttime'],
-         'endtime' => $row['endtime'],
-         'color' => $row['color'],
-         'url' => $row['url']);
-         $events[] = $event;
+         $mysql_host = '127.0.0.1';
+         $mysql_database = 'calendar';
+         $mysql_user = 'docket';
+         $mysql_password = 's3cret';
+         mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);
+         $db = mysqli_init();
+         mysqli_options($db, MYSQLI_OPT_CONNECT_TIMEOUT, 3);
+         mysqli_options($db, MYSQLI_OPT_READ_TIMEOUT, 5);
+         mysqli_real_connect($db, $mysql_host, $mysql_user, $mysql_password);
+         $connected = TRUE;
+         mysqli_select_db($db, $mysql_database);
+         mysqli_set_charset($db, 'utf8mb4');
+         $sql = "SELECT * FROM `events`";
+         $result = mysqli_query($db, $sql, MYSQLI_USE_RESULT);
+         $missing = array_diff(['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url'], array_column(mysqli_fetch_fields($result), 'name'));
+         if ($missing)
+         {
+            $fail('has no column ' . implode(', ', $missing) . '; the events show those values empty');
+         }
+         while ($row = mysqli_fetch_assoc($result))
+         {
+            $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row['name'] ?? NULL, 'description' => $row['description'] ?? NULL, 'date' => $row['startdate'] ?? NULL, 'starttime' => $row['starttime'] ?? NULL, 'endtime' => $row['endtime'] ?? NULL, 'color' => $row['color'] ?? NULL, 'url' => $row['url'] ?? NULL), $flags);
+            if (strlen($out) > 65536)
+            {
+               echo $out;
+               $out = '';
+               if (microtime(TRUE) > $deadline)
+               {
+                  $fail('took too long to read; the list shows its first ' . $count . ' events');
+                  return;
+               }
+               if ($memory > 0 && memory_get_usage() > $memory)
+               {
+                  $fail('needs more memory than memory_limit allows; the list shows its first ' . $count . ' events');
+                  return;
+               }
+            }
+         }
+         if (mysqli_errno($db) != 0)
+         {
+            $fail('SQL QUERY ERROR: ' . mysqli_error($db) . '; the list shows its first ' . $count . ' events');
+            return;
+         }
+         mysqli_free_result($result);
       }
-      mysqli_close($db);
-   }
-   catch (Throwable $e)
-   {
-      error_log('SQL QUERY ERROR: ' . $e->getMessage());
-      $events = array();
-   }
-   $events_json = json_encode($events, JSON_UNESCAPED_SLASHES | JSON_HEX_TAG | JSON_HEX_AMP | JSON_HEX_APOS | JSON_HEX_QUOT | JSON_INVALID_UTF8_SUBSTITUTE);
+      catch (mysqli_sql_exception $e)
+      {
+         $fail('SQL QUERY ERROR: ' . $e->getMessage());
+      }
+      catch (Throwable $e)
+      {
+         $fail('could not be read: ' . $e->getMessage());
+      }
+      finally
+      {
+         if (isset($connected)) { try { mysqli_close($db); } catch (Throwable $e) { } }
+         echo $out . ']';
+         restore_error_handler();
+         if ($shown !== FALSE)
+         {
+            ini_set('display_errors', $shown);
+         }
+      }
+   };
 ?>
-   var events = <?php echo $events_json; ?>;
+   var events = <?php $docket_events(); ?>;

@@ -1,0 +1,123 @@
+// The online sources' pages under load, as a live site serves them: nginx with php-fpm (Debian's
+// production php.ini, opcache on) and a MariaDB server, 10 000 events per source, load from wrk
+// at 100 and 400 connections. Each PHP page's requests per second are given as a share of the same
+// events published as a static page, measured in the same run. Beside it, the CSV page's PHP cost
+// per request against the loader it replaced (tests/e2e/fixtures/loaders-before), both in PHP's
+// command line with opcache in the same run.
+//
+//   node bench/web-stack.mjs [--benchmark_out=FILE] [--seconds=N]
+//
+// Run through tests/e2e/harness/run-isolated (the benchmark program bench_web_stack does so);
+// DOCKET_PAGE_WRITER names the page writer. The figures are written as Google Benchmark JSON, so
+// tools/run-benchmarks puts them into docs/benchmarks.md beside the other programs'.
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { eventRecord, writePage } from '../tests/e2e/harness/pages.mjs';
+import { run, stopEverything } from '../tests/e2e/harness/processes.mjs';
+import { fillEventTable, toCsv, toJson } from '../tests/e2e/harness/sources.mjs';
+import { makeTempDir, startMariaDb } from '../tests/e2e/harness/servers.mjs';
+import { startWebStack } from '../tests/e2e/harness/webstack.mjs';
+
+const options = Object.fromEntries(process.argv.slice(2).map((arg) => {
+  const [name, value = 'true'] = arg.replace(/^--/, '').split('=');
+  return [name, value];
+}));
+const seconds = Number(options.seconds ?? 8);
+const count = 10000;
+const root = path.dirname(path.dirname(new URL(import.meta.url).pathname));
+
+const events = Array.from({ length: count }, (_, i) => ({
+  title: `EVENT ${i}`, date: `2023-${String(1 + (i % 12)).padStart(2, '0')}-${String(1 + (i % 28)).padStart(2, '0')}`,
+  starttime: '2:30 PM', enddate: '', endtime: '4:00 PM', color: '#FF0000', url: `https://example.invalid/events/${i}`,
+  description: 'Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore.',
+}));
+const account = { database: 'site', table: 'events', user: 'www', password: 'bench-password' };
+
+async function wrk(url, connections) {
+  const text = await run('wrk', ['-t', '4', '-c', String(connections), '-d', `${seconds}s`, '--timeout', '30s', url],
+    { timeoutMs: (seconds + 60) * 1000 });
+  const rate = Number(text.match(/Requests\/sec:\s*([\d.]+)/)[1]);
+  const bad = text.match(/Non-2xx or 3xx responses: (\d+)/);
+  assert.ok(!bad, `${url}: ${bad?.[1]} failed responses`);
+  return rate;
+}
+
+// CPU seconds that PHP's command line spends on a block, per run, over rounds runs in one process.
+async function phpCost(block, folder, rounds = 30) {
+  const file = path.join(folder, `cost-${Math.random().toString(36).slice(2)}.php`);
+  writeFileSync(file, block);
+  const script = `$r = getrusage(); for ($docket_round = 0; $docket_round < ${rounds}; $docket_round++) { ob_start(); include '${file}'; ob_end_clean(); }`
+    + ' $s = getrusage(); echo (($s["ru_utime.tv_sec"] - $r["ru_utime.tv_sec"]) + ($s["ru_utime.tv_usec"] - $r["ru_utime.tv_usec"]) / 1e6'
+    + ` + ($s["ru_stime.tv_sec"] - $r["ru_stime.tv_sec"]) + ($s["ru_stime.tv_usec"] - $r["ru_stime.tv_usec"]) / 1e6) / ${rounds};`;
+  return Number(await run('php', ['-d', 'opcache.enable_cli=1', '-r', script]));
+}
+
+function block(page) {
+  const text = readFileSync(page, 'utf8');
+  return text.slice(text.indexOf('<?php'), text.indexOf('\r\n', text.indexOf('   var events = ')) + 2);
+}
+
+const benchmarks = [];
+function report(name, value, unit, label) {
+  benchmarks.push({
+    name, run_name: name, run_type: 'iteration', repetitions: 1, iterations: 1,
+    real_time: value, cpu_time: value, time_unit: unit, label,
+  });
+  console.log(`${name}: ${value.toFixed(3)} ${unit}, ${label}`);
+}
+
+try {
+  const docroot = makeTempDir('docket-bench-root-');
+  const mariadb = await startMariaDb();
+  await fillEventTable(mariadb, account, events);
+  const workers = Math.max(2, Math.min(16, os.cpus().length));
+  const web = await startWebStack(docroot, { php: { 'mysqli.default_port': mariadb.port }, workers, nginxWorkers: 2 });
+
+  writeFileSync(path.join(docroot, 'events.csv'), toCsv(events, ';'));
+  writeFileSync(path.join(docroot, 'events.json'), toJson(events));
+  await writePage(path.join(docroot, 'static.html'), { m_nDataSource: 5 }, events.map(eventRecord));
+  const pages = {
+    mysql: { m_nDataSource: 2, m_strMySqlServer: '127.0.0.1', m_strMySqlDatabase: account.database,
+      m_strMySqlUsername: account.user, m_strMySqlPassword: account.password, m_strMySqlTable: account.table },
+    csv: { m_nDataSource: 1, m_strUrl: `${web.url}/events.csv`, m_strSeparator: ';' },
+    json: { m_nDataSource: 4, m_strUrl: `${web.url}/events.json` },
+  };
+  for (const [name, settings] of Object.entries(pages)) {
+    await writePage(path.join(docroot, `${name}.php`), settings);
+    const body = await (await fetch(`${web.url}/${name}.php`)).text();
+    assert.equal(body.split('{"title":').length - 1, count, `${name}.php does not list every event`);
+  }
+
+  for (const connections of [100, 400]) {
+    const rates = { static: await wrk(`${web.url}/static.html`, connections) };
+    for (const name of Object.keys(pages)) rates[name] = await wrk(`${web.url}/${name}.php`, connections);
+    report(`BM_WebStack/static/connections:${connections}`, 1e3 / rates.static, 'ms',
+      `${rates.static.toFixed(0)} req/s, the static page with the same events`);
+    for (const name of Object.keys(pages)) {
+      report(`BM_WebStack/${name}/connections:${connections}`, 1e3 / rates[name], 'ms',
+        `${rates[name].toFixed(0)} req/s: ${(rates[name] / rates.static).toFixed(3)} of the static page's`);
+    }
+  }
+
+  // The CSV loader's PHP cost, from a local copy of the same file.
+  const local = path.join(docroot, 'events.csv');
+  const current = path.join(docroot, 'csv-local.php');
+  await writePage(current, { m_nDataSource: 1, m_strUrl: local, m_strSeparator: ';' });
+  const earlier = readFileSync(path.join(root, 'tests/e2e/fixtures/loaders-before/csv.php'), 'utf8')
+    .replace('http://127.0.0.1:8080/events.csv', local).replace("fgetcsv($handle, 0, ','", "fgetcsv($handle, 0, ';'");
+  const costNow = await phpCost(block(current), docroot);
+  const costBefore = await phpCost(earlier, docroot);
+  report('BM_CsvPageCost/now', costNow * 1e3, 'ms', `CPU per request for ${count} events: ${(costBefore / costNow).toFixed(2)}x less than before`);
+  report('BM_CsvPageCost/before', costBefore * 1e3, 'ms', 'CPU per request of the loader with fgetcsv and the whole list in memory');
+} finally {
+  await stopEverything();
+}
+
+if (options.benchmark_out) {
+  writeFileSync(options.benchmark_out, JSON.stringify({
+    context: { date: new Date().toISOString(), host_name: os.hostname(), executable: 'bench/web-stack.mjs' },
+    benchmarks,
+  }, null, 2));
+}

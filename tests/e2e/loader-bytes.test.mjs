@@ -1,0 +1,158 @@
+// The online sources' loaders write the events as they read them, and split CSV rows without
+// fgetcsv: what a visitor receives must stay byte for byte what the loaders wrote before, which
+// fixtures/loaders-before keeps. Both run in PHP's command line over the same sources.
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { hostileEvents, plainEvents } from './harness/events.mjs';
+import { writePage } from './harness/pages.mjs';
+import { run, stopEverything } from './harness/processes.mjs';
+import { fillEventTable, toCsv, toJson } from './harness/sources.mjs';
+import { makeTempDir, startMariaDb } from './harness/servers.mjs';
+
+const fixtures = path.join(path.dirname(new URL(import.meta.url).pathname), 'fixtures', 'loaders-before');
+const fixtureUrl = { csv: 'http://127.0.0.1:8080/events.csv', json: 'http://127.0.0.1:8080/events.json' };
+
+let folder;
+let mariadb;
+
+before(async () => {
+  folder = makeTempDir();
+  mariadb = await startMariaDb();
+});
+
+after(stopEverything);
+
+// The events line that a PHP block prints.
+async function output(block, ini = []) {
+  const file = path.join(folder, `block-${Math.random().toString(36).slice(2)}.php`);
+  writeFileSync(file, block);
+  return run('php', ['-d', 'display_errors=0', '-d', 'log_errors=0', ...ini, file]);
+}
+
+async function currentBlock(settings) {
+  const page = path.join(folder, `page-${Math.random().toString(36).slice(2)}.php`);
+  await writePage(page, settings);
+  const text = readFileSync(page, 'utf8');
+  return text.slice(text.indexOf('<?php'), text.indexOf('\r\n', text.indexOf('   var events = ')) + 2);
+}
+
+function earlierBlock(name, replacements) {
+  let text = readFileSync(path.join(fixtures, name), 'utf8');
+  for (const [from, to] of replacements) {
+    assert.ok(text.includes(from), `${name} holds no ${from}`);
+    text = text.replace(from, to);
+  }
+  return text;
+}
+
+async function assertSameEvents(current, earlier, ini) {
+  const [now, then] = await Promise.all([output(current, ini), output(earlier, ini)]);
+  assert.match(then, /^ {3}var events = .*;\r\n$/);
+  assert.equal(now, then);
+}
+
+// A seeded generator, so that a failure names a file that can be made again.
+function random(seed) {
+  let state = seed;
+  return () => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return state / 2147483648;
+  };
+}
+
+function randomCsv(seed, separator) {
+  const next = random(seed);
+  const pieces = ['a', 'b', 'é', separator, separator, '"', '"', '""', '\r', '\n', '\r\n', ' ', '\t', ',', '\u2028'];
+  const bytes = [];
+  for (let i = Math.floor(next() * 120); i > 0; i--) {
+    bytes.push(next() < 0.05 ? Buffer.from([0xe9]) : Buffer.from(pieces[Math.floor(next() * pieces.length)]));
+  }
+  return Buffer.concat(bytes);
+}
+
+function manyEvents(count) {
+  return Array.from({ length: count }, (_, i) => ({
+    ...hostileEvents[i % hostileEvents.length], title: `${hostileEvents[i % hostileEvents.length].title} ${i}`,
+  }));
+}
+
+describe('online CSV file', () => {
+  const cases = [
+    ['the plain events', ';', toCsv(plainEvents, ';')],
+    ['the hostile events', ';', toCsv(hostileEvents, ';')],
+    ['the hostile events at commas', ',', toCsv(hostileEvents, ',')],
+    ['the hostile events at tabs', '\t', toCsv(hostileEvents, '\t')],
+    ['values without quotes', '|', 'A|2023-01-02|9:00||10:00|#FF0000|http://x.invalid/a|text\nB|2023-01-03\n'],
+    ['short rows, blank lines and bytes that are not UTF-8', ';', Buffer.concat([
+      Buffer.from('SHORT;2023-05-06;8:00\r\n\r\n \r\n'), Buffer.from([0x63, 0x61, 0x66, 0xe9]),
+      Buffer.from(';2023-05-07;;;;;;caf'), Buffer.from([0xe9, 0x0d, 0x0a]),
+    ])],
+    ['quoted values over several lines and text after a closing quote', ';',
+      '"two\r\nlines";"x""y" z;  "lead";a"b\r\n"open\nstill open";end\r\n"last'],
+    ['line ends of every kind', ';', 'a\r;b\r\n\r;"q"\r;"z"\n\r\nc\r\r\r\n"x\r\ny"\r\r\n'],
+    ['ten thousand events', ';', toCsv(manyEvents(10000), ';')],
+    ...Array.from({ length: 60 }, (_, seed) => [`random file ${seed}`, seed % 2 ? ',' : ';', randomCsv(seed + 1, seed % 2 ? ',' : ';')]),
+  ];
+  for (const [name, separator, content] of cases) {
+    test(`${name}: the same events as before`, async () => {
+      const file = path.join(folder, `${Math.random().toString(36).slice(2)}.csv`);
+      writeFileSync(file, content);
+      const current = await currentBlock({ m_nDataSource: 1, m_strUrl: file, m_strSeparator: separator });
+      const earlier = earlierBlock('csv.php', [[fixtureUrl.csv, file], ["fgetcsv($handle, 0, ','", `fgetcsv($handle, 0, '${separator}'`]]);
+      await assertSameEvents(current, earlier);
+    });
+  }
+
+  for (const separator of ['§', '€', '😀']) {
+    test(`the hostile events at a separator of ${Buffer.byteLength(separator)} bytes: the same events as before`, async () => {
+      const file = path.join(folder, `${Math.random().toString(36).slice(2)}.csv`);
+      const events = [...hostileEvents, { ...plainEvents[0], title: `A${separator}B "q"`, description: `x${separator}${separator}y` }];
+      writeFileSync(file, toCsv(events, separator));
+      const current = await currentBlock({ m_nDataSource: 1, m_strUrl: file, m_strSeparator: separator });
+      const earlier = earlierBlock('csv-multibyte.php', [[fixtureUrl.csv, file], ["$separator = '€'", `$separator = '${separator}'`]]);
+      await assertSameEvents(current, earlier);
+    });
+  }
+});
+
+describe('online JSON file', () => {
+  const [first, second] = JSON.parse(toJson(plainEvents));
+  for (const [name, content] of [
+    ['the plain events', toJson(plainEvents)],
+    ['the hostile events', toJson(hostileEvents)],
+    ['entries that are not objects', JSON.stringify([null, first, 1, 'text', [], {}, true, second, null])],
+    ['nested values, numbers and escapes', '[{"title":"\\u00e9 \\ud83d\\ude00 \\/ \\"q\\"","n":[1.0,1e2,-0,12345678901234567890,0.1],'
+      + '"o":{"a":{"b":[[],{}]}},"date":"2023-01-02"}]'],
+    ['blanks everywhere', ` \r\n[ \t${JSON.stringify(first)} ,\n\n ${JSON.stringify(second)}\r\n] \n`],
+    ['bytes that are not UTF-8', Buffer.concat([Buffer.from('[{"title": "caf'), Buffer.from([0xe9]), Buffer.from('"}, {"title": "x"}]')])],
+    ['an empty array', '[ ]'],
+    ['ten thousand events', toJson(manyEvents(10000))],
+  ]) {
+    test(`${name}: the same events as before`, async () => {
+      const file = path.join(folder, `${Math.random().toString(36).slice(2)}.json`);
+      writeFileSync(file, content);
+      const current = await currentBlock({ m_nDataSource: 4, m_strUrl: file });
+      await assertSameEvents(current, earlierBlock('json.php', [[fixtureUrl.json, file]]));
+    });
+  }
+});
+
+describe('MySQL table', () => {
+  // The account and table that the earlier loader names.
+  const account = { database: 'calendar', table: 'events', user: 'docket', password: 's3cret' };
+
+  before(async () => {
+    await fillEventTable(mariadb, account, [...plainEvents, ...manyEvents(3000)]);
+    await mariadb.sql("INSERT INTO calendar.events (name) VALUES (NULL), ('only a name');");
+  });
+
+  test('the rows, NULLs included: the same events as before', async () => {
+    const current = await currentBlock({
+      m_nDataSource: 2, m_strMySqlServer: '127.0.0.1', m_strMySqlDatabase: account.database,
+      m_strMySqlUsername: account.user, m_strMySqlPassword: account.password, m_strMySqlTable: account.table,
+    });
+    await assertSameEvents(current, earlierBlock('mysql.php', []), ['-d', `mysqli.default_port=${mariadb.port}`]);
+  });
+});
