@@ -19,6 +19,21 @@ const std::set<std::string> kColumnWords = {"title", "name", "event", "date", "s
                                             "start time", "start", "enddate", "end date", "endtime", "end time", "end",
                                             "color", "colour", "url", "link", "description", "time"};
 
+// What a finding quotes of what it read: a file or a server may hold anything, a secret that a
+// redirect led to included, so at most the beginning of a value is repeated.
+constexpr std::size_t kQuotedCharacters = 60;
+
+std::string shortPiece(const std::string& value)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        // A character begins at every byte that is no UTF-8 continuation byte.
+        if ((static_cast<unsigned char>(value[i]) & 0xC0) != 0x80 && characters++ == kQuotedCharacters)
+            return value.substr(0, i) + "\u2026";
+    }
+    return value;
+}
+
 // Separators an author is likely to have used instead.
 constexpr const char* kOtherSeparators[] = {",", ";", "\t", "|"};
 
@@ -139,7 +154,7 @@ public:
                         ? "the source cannot be checked from here: " + *reading.error
                         : std::string(kUnreadableSourceFinding) + ": " + *reading.error);
         for (const std::string& column : reading.missingColumns)
-            add(column, "the table has no column '" + column + "', so the page leaves that field empty");
+            add(column, "the table has no column '" + shortPiece(column) + "', so the page leaves that field empty");
         if (const std::optional<std::string> other = otherSeparator(reading)) {
             const std::string& separator = reading.separator;
             add(separator, "the separator " + separatorName(separator) + " does not occur in the file, while " +
@@ -185,7 +200,7 @@ private:
 
     void add(const Place& place, const std::string& field, const std::string& value, const std::string& message)
     {
-        m_findings.push_back({place, field, value, message});
+        m_findings.push_back({place, field, shortPiece(value), message});
     }
 
     void checkEvent(const SourcedEvent& event, bool first)
@@ -229,13 +244,13 @@ private:
         if (v[1].empty())
             add(place, kFieldNames[1], v[1], "there is no date, so the badge cannot show a day");
         else if (!ParsePageDate(v[1]))
-            add(place, kFieldNames[1], v[1], PageDateProblem(v[1]));
+            add(place, kFieldNames[1], v[1], PageDateProblem(shortPiece(v[1])));
         checkTime(place, 2, v[2]);
         checkTime(place, 4, v[4]);
         if (v[2].empty() && !v[4].empty())
-            add(place, kFieldNames[4], v[4], "there is an end time but no start time, so the time shows as ' - " + v[4] + "'");
+            add(place, kFieldNames[4], v[4], "there is an end time but no start time, so the time shows as ' - " + shortPiece(v[4]) + "'");
         if (!v[5].empty() && !IsCssColor(v[5]))
-            add(place, kFieldNames[5], v[5], "the colour '" + v[5] + "' is no colour the badge takes; write it as #RRGGBB");
+            add(place, kFieldNames[5], v[5], "the colour '" + shortPiece(v[5]) + "' is no colour the badge takes; write it as #RRGGBB");
         else if (m_style && !v[5].empty()) {
             if (const std::optional<std::string> problem = BadgeContrastProblem(*m_style, v[5], v[0]))
                 add(place, kFieldNames[5], v[5], *problem);
@@ -248,7 +263,7 @@ private:
         if (value.empty() || ParsePageTime(value))
             return;
         add(place, kFieldNames[index], value,
-            std::string(index == 2 ? "the start time '" : "the end time '") + value +
+            std::string(index == 2 ? "the start time '" : "the end time '") + shortPiece(value) +
                 "' is in another form than h:mm AM/PM or HH:MM");
     }
 
@@ -260,7 +275,7 @@ private:
         if (!scheme.empty()) {
             if (!isKeptScheme(scheme))
                 add(place, kFieldNames[6], url,
-                    "the link '" + url + "' will be dropped: the page links only http, https, mailto and tel "
+                    "the link '" + shortPiece(url) + "' will be dropped: the page links only http, https, mailto and tel "
                     "addresses and relative ones");
             return;
         }
@@ -273,7 +288,7 @@ private:
             if (withoutLeadingDot(page) == withoutLeadingDot(path))
                 return;
         }
-        add(place, kFieldNames[6], url, "the link '" + url + "' leads to no page of the site structure");
+        add(place, kFieldNames[6], url, "the link '" + shortPiece(url) + "' leads to no page of the site structure");
     }
 
     std::optional<PageStyle> m_style;

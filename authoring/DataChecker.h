@@ -12,7 +12,7 @@
 struct Finding {
     Place place;
     std::string field;  // the event field it concerns ("title", "date", ...), empty for the source
-    std::string value;  // the value as read
+    std::string value;  // the value as read, at most its first 60 characters and "…" after them
     std::string message;
 };
 

@@ -1,8 +1,16 @@
 #include "authoring/OnlineFetch.h"
 
+#include "authoring/AddressScope.h"
+
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,6 +34,39 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
     }
     received->body.append(data, bytes);
     return bytes;
+}
+
+// Every connection of one fetch, the first one's to the author's address and the later ones' to
+// where its redirects lead: a later one may not go further in than the first (from the internet
+// to a private network, the local link or this machine).
+struct Connections {
+    std::optional<AddressScope> first;
+    std::optional<std::string> refused;  // the reason, once one was refused
+};
+
+std::string addressText(const sockaddr* address)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    else if (address->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address)
+{
+    auto* connections = static_cast<Connections*>(user);
+    const AddressScope scope = ScopeOf(&address->addr);
+    if (!connections->first) {
+        connections->first = scope;
+    } else if (!RedirectMayLead(*connections->first, scope)) {
+        connections->refused = std::string("a redirect leads from an address on ") + ScopeName(*connections->first) +
+                               " to " + addressText(&address->addr) + " on " + ScopeName(scope) +
+                               ", which check does not follow";
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 struct CurlDeleter {
@@ -66,8 +107,13 @@ FetchResult FetchUrl(const std::string& url)
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "brindle check");
+    Connections connections;
+    curl_easy_setopt(curl.get(), CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    curl_easy_setopt(curl.get(), CURLOPT_OPENSOCKETDATA, &connections);
 
     const CURLcode code = curl_easy_perform(curl.get());
+    if (connections.refused)
+        return {{}, *connections.refused};
     if (received.tooLarge)
         return {{}, "the file is larger than 64 MB"};
     if (code != CURLE_OK)

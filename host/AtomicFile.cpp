@@ -1,5 +1,6 @@
 #include "host/AtomicFile.h"
 
+#include "host/FileMapping.h"
 #include "host/HostError.h"
 #include "platform/base/LargeBuffer.h"
 
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,7 +124,10 @@ void WriteFileAtomically(const std::string& path, const std::function<void(const
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                fail(path, errno);
+                // Bytes from a mapped file that another program cut short fail the write.
+                const int error = errno;
+                CheckMappedFilesUnchanged();
+                fail(path, error);
             }
             done += static_cast<std::size_t>(n);
         }
@@ -139,6 +142,8 @@ void WriteFileAtomically(const std::string& path, const std::function<void(const
         fail(path, errno);
     if (const int error = temporary.closeFile())
         fail(path, error);
+    // Nothing made from a file that another program changed meanwhile replaces anything.
+    CheckMappedFilesUnchanged();
     if (rename(temporary.path().c_str(), path.c_str()) != 0)
         fail(path, errno);
     temporary.keep();
@@ -169,21 +174,15 @@ namespace {
 constexpr std::size_t kMapAtLeast = std::size_t{1} << 20;
 
 // The whole regular file mapped read-only with its pages entered at once, or null when it cannot
-// be (not at its start, or the kernel refuses). The mapping shows the file as it is when read;
-// every writer of a project replaces the file by renaming a new one over it, so the mapped file
-// itself does not change under it.
-std::shared_ptr<const char> mapWhole(int fd, std::size_t size)
+// be (not at its start, or the kernel refuses). Every writer of a project replaces the file by
+// renaming a new one over it; another program that rewrites it in place is caught by the mapping.
+std::shared_ptr<const char> mapWhole(int fd, const std::string& path, std::size_t size)
 {
-    if (lseek(fd, 0, SEEK_CUR) != 0)
+    std::shared_ptr<CFileMapping> mapping = CFileMapping::Map(fd, path, size);
+    if (!mapping)
         return nullptr;
-    void* const start = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (start == MAP_FAILED)
-        return nullptr;
-    // A reader after this one, on the same descriptor, starts where a read would have ended.
-    lseek(fd, static_cast<off_t>(size), SEEK_SET);
-    return std::shared_ptr<const char>(static_cast<const char*>(start), [size](const char* bytes) {
-        munmap(const_cast<char*>(bytes), size);
-    });
+    const char* const data = mapping->Data();
+    return std::shared_ptr<const char>(std::move(mapping), data);
 }
 
 }  // namespace
@@ -201,7 +200,7 @@ CFileBytes ReadDescriptor(int fd, const std::string& path, std::size_t limit, co
         tooLarge(path, limit, what);
     CFileBytes bytes;
     if (expected >= kMapAtLeast) {
-        bytes.m_data = mapWhole(fd, expected);
+        bytes.m_data = mapWhole(fd, path, expected);
         if (bytes.m_data) {
             bytes.m_size = expected;
             return bytes;

@@ -8,8 +8,11 @@
 #include "authoring/SourceSettings.h"
 #include "authoring/TimeZones.h"
 #include "host/AtomicFile.h"
+#include "host/FileMapping.h"
 #include "host/HostError.h"
 #include "host/SourceWarnings.h"
+#include "host/TerminalText.h"
+#include "platform/base/CString.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -148,24 +151,9 @@ std::vector<ObjectFindings> checkAll(const CProject& project, const std::string&
     return all;
 }
 
-// Values come from files and servers the author does not control: control characters are shown as
-// escapes, so none can reach the terminal as a command of its own.
 std::string printable(const std::string& text)
 {
-    std::string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c1) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c1 ? static_cast<unsigned char>(text[++i]) : c);
-            shown += escape;
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return shown;
+    return PrintableText(text);
 }
 
 std::string findingLine(const std::string& projectPath, const ObjectFindings& object, const Finding& finding)
@@ -174,10 +162,21 @@ std::string findingLine(const std::string& projectPath, const ObjectFindings& ob
                      "), " + FormatFinding(finding));
 }
 
-void appendJsonString(std::string& out, const std::string& text)
+void appendJsonString(std::string& out, const std::string& raw)
 {
+    // A value from a database may hold any bytes; JSON is UTF-8, so what is not becomes U+FFFD,
+    // one a byte, as the framework's text makes it.
+    // DEL and the C1 controls are escaped as well, for the output that goes to a terminal.
+    const std::string text = CString::FromUtf8(raw).ToUtf8();
     out += '"';
-    for (const unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0x7F || (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c == 0x7F ? c : static_cast<unsigned char>(text[++i]));
+            out += escape;
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -368,6 +367,7 @@ bool CheckRunsBesidePublishing(const CProject& project)
 int CheckProject(const CProject& project, const std::string& projectPath, bool json, std::ostream& out)
 {
     const std::vector<ObjectFindings> all = checkAll(project, projectPath, false);
+    CheckMappedFilesUnchanged();
     bool any = false;
     for (const ObjectFindings& object : all)
         any = any || !object.findings.empty();
@@ -384,7 +384,10 @@ int CheckProject(const CProject& project, const std::string& projectPath, bool j
 
 void WarnAboutProject(const CProject& project, const std::string& projectPath, std::ostream& err)
 {
-    for (const ObjectFindings& object : checkAll(project, projectPath, true)) {
+    const std::vector<ObjectFindings> findings = checkAll(project, projectPath, true);
+    // Findings about a file that another program changed meanwhile would be about nothing real.
+    CheckMappedFilesUnchanged();
+    for (const ObjectFindings& object : findings) {
         for (const Finding& finding : object.findings) {
             // Publishing warns about a local file or table it cannot read itself, with what to change.
             if (readsLocalFile(object.dataSource) && finding.place.kind == PlaceKind::Source &&
@@ -506,6 +509,8 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
     for (const std::string& warning : calendar.warnings)
         err << "brindle: warning: " << printable(warning) << "\n";
     if (toStandardOutput) {
+        // A calendar made from a project that another program changed meanwhile is not printed.
+        CheckMappedFilesUnchanged();
         out << calendar.text;
         out.flush();
         if (!out)

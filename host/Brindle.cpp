@@ -1,6 +1,8 @@
 #include "host/Brindle.h"
 
+#include "host/FileMapping.h"
 #include "host/HostError.h"
+#include "host/TerminalText.h"
 #include "host/commands/Command.h"
 #include "host/commands/CommandSession.h"
 #include "platform/base/Exceptions.h"
@@ -57,6 +59,19 @@ const Command* findCommand(const std::string& name)
     return nullptr;
 }
 
+// A failure that comes of a file that another program changed while brindle read it (a project
+// cut short reads as zeros) is told as that change rather than as the damage it seems to be. A
+// message may quote a file name or a value: its control characters are escaped.
+std::string changedFileOr(const std::string& message)
+{
+    try {
+        CheckMappedFilesUnchanged();
+    } catch (const HostError& changed) {
+        return PrintableText(changed.what());
+    }
+    return PrintableText(message);
+}
+
 }  // namespace
 
 int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -100,19 +115,21 @@ int RunBrindle(const std::vector<std::string>& args, std::ostream& out, std::ost
                 out << command->moreHelp();
             return 0;
         }
-        return command->run(parsed, out);
+        const int status = command->run(parsed, out);
+        CheckMappedFilesUnchanged();
+        return status;
     } catch (const UsageError& error) {
-        err << "brindle: " << error.what() << "\n";
+        err << "brindle: " << PrintableText(error.what()) << "\n";
         err << "Try 'brindle " << (command ? std::string(command->name) + " " : std::string()) << "--help'.\n";
         return 2;
     } catch (const HostError& error) {
-        err << "brindle: " << error.what() << "\n";
+        err << "brindle: " << changedFileOr(error.what()) << "\n";
         return 1;
     } catch (const CException& error) {
-        err << "brindle: " << error.GetErrorMessage().ToUtf8() << "\n";
+        err << "brindle: " << changedFileOr(error.GetErrorMessage().ToUtf8()) << "\n";
         return 1;
     } catch (const std::exception& error) {
-        err << "brindle: " << error.what() << "\n";
+        err << "brindle: " << changedFileOr(error.what()) << "\n";
         return 1;
     }
 }

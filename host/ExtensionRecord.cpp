@@ -4,6 +4,7 @@
 #include "host/BufferFile.h"
 #include "host/HostError.h"
 #include "host/MemoryView.h"
+#include "host/TerminalText.h"
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 #include "platform/base/Exceptions.h"
@@ -248,6 +249,27 @@ void appendUtf8(std::string& out, const CString& text)
         }
         AppendUtf8(out, codePoint);
     }
+}
+
+// A value on a line of show's: as it is, or quoted when it holds a control character, so that
+// none reaches the terminal and set takes the line back unchanged.
+void appendValue(std::string& out, const CString& text)
+{
+    const std::size_t start = out.size();
+    appendUtf8(out, text);
+    const std::string_view appended = std::string_view(out).substr(start);
+    if (!NeedsQuoting(appended))
+        return;
+    const std::string quoted = QuotedValue(appended);
+    out.resize(start);
+    out += quoted;
+}
+
+// A value that set is given: show's quoted form is taken back, any other as it stands.
+CString valueOf(const std::string& text)
+{
+    const std::optional<std::string> unquoted = UnquotedValue(text);
+    return CString::FromUtf8(unquoted ? *unquoted : text);
 }
 
 }  // namespace
@@ -496,7 +518,7 @@ void ExtensionRecord::showLines(std::string& out, const std::function<void(std::
             if (name == "m_strMySqlPassword" && !value.text.IsEmpty())
                 out.append("********");
             else
-                appendUtf8(out, value.text);
+                appendValue(out, value.text);
             out.append("\n");
             break;
         case ItemKind::TextList: {
@@ -505,7 +527,7 @@ void ExtensionRecord::showLines(std::string& out, const std::function<void(std::
             ForEachEvent([&](const CString& event) {
                 const auto [end, error] = std::to_chars(index, index + sizeof index, n++);
                 out.append(name).append("[").append(index, end).append("]=");
-                appendUtf8(out, event);
+                appendValue(out, event);
                 out.append("\n");
                 lineDone();
             });
@@ -514,9 +536,9 @@ void ExtensionRecord::showLines(std::string& out, const std::function<void(std::
         case ItemKind::TextMap:
             for (const auto& [key, text] : value.map) {
                 out.append(name).append("[");
-                appendUtf8(out, key);
+                appendValue(out, key);
                 out.append("]=");
-                appendUtf8(out, text);
+                appendValue(out, text);
                 out.append("\n");
                 lineDone();
             }
@@ -541,7 +563,7 @@ std::string ExtensionRecord::Assign(const std::string& assignment)
         if (close == std::string::npos || !item)
             throw UsageError("'" + assignment.substr(0, equals) + "' is not a setting");
         const std::string index = assignment.substr(bracket + 1, close - bracket - 1);
-        const CString value = CString::FromUtf8(assignment.substr(close + 2));
+        const CString value = valueOf(assignment.substr(close + 2));
         if (*item == kEventItem)
             decodeEventsInPlace();
         ItemValue& target = m_values.at(*item);
@@ -561,7 +583,7 @@ std::string ExtensionRecord::Assign(const std::string& assignment)
             return {};
         }
         if (kItems[*item].kind == ItemKind::TextMap) {
-            const CString key = CString::FromUtf8(index);
+            const CString key = valueOf(index);
             const auto found = std::find_if(target.map.begin(), target.map.end(),
                                             [&](const auto& pair) { return pair.first == key; });
             if (found != target.map.end())
@@ -599,7 +621,7 @@ std::string ExtensionRecord::Assign(const std::string& assignment)
         target.number = *color;
         return {};
     }
-    case ItemKind::Text: target.text = CString::FromUtf8(value); return {};
+    case ItemKind::Text: target.text = valueOf(value); return {};
     case ItemKind::TextList:
     case ItemKind::TextMap:
         // Only the empty value applies to the whole container: it empties it.

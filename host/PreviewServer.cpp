@@ -3,20 +3,25 @@
 #include "host/AuthoringCommands.h"
 #include "host/HostError.h"
 #include "host/Publisher.h"
+#include "host/TerminalText.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string_view>
@@ -77,6 +82,9 @@ public:
         sigaddset(&m_set, SIGINT);
         sigaddset(&m_set, SIGTERM);
         sigaddset(&m_set, SIGHUP);
+        sigaddset(&m_set, SIGQUIT);
+        // A reader that goes away (brindle serve | head) ends serving too, through the same stop.
+        sigaddset(&m_set, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
     }
     ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
@@ -96,25 +104,92 @@ private:
     sigset_t m_previous{};
 };
 
-// The temporary folder, removed with everything in it however serving ends.
+// The temporary folders are "brindle-serve-" and six characters; beside each lies a lock file of
+// the same name with ".lock", held for as long as the brindle that made the folder serves from it.
+// A folder whose lock file nobody holds was left by a brindle that was killed.
+constexpr std::string_view kServePrefix = "brindle-serve-";
+constexpr std::string_view kLockSuffix = ".lock";
+constexpr std::size_t kServeRandom = 6;
+
+bool isServeName(const std::string& name, std::size_t suffix)
+{
+    return name.size() == kServePrefix.size() + kServeRandom + suffix && name.rfind(kServePrefix, 0) == 0 &&
+           name.find('/') == std::string::npos;
+}
+
+// Removes what killed servings left in the temporary folder: only folders of this naming, owned by
+// this user, whose lock file is this user's as well and held by no one.
+void removeAbandonedFolders(const fs::path& temp)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(temp, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!isServeName(name, kLockSuffix.size()) || name.compare(name.size() - kLockSuffix.size(), kLockSuffix.size(), kLockSuffix) != 0)
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat lockInfo {};
+        if (::fstat(fd, &lockInfo) != 0 || !S_ISREG(lockInfo.st_mode) || lockInfo.st_uid != ::getuid() ||
+            ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        const fs::path folder = temp / name.substr(0, name.size() - kLockSuffix.size());
+        struct stat folderInfo {};
+        if (::lstat(folder.c_str(), &folderInfo) == 0 && S_ISDIR(folderInfo.st_mode) && folderInfo.st_uid == ::getuid())
+            fs::remove_all(folder, error);
+        if (::lstat(folder.c_str(), &folderInfo) != 0)
+            ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
+
+// The temporary folder, removed with everything in it however serving ends; one that a killed
+// brindle left is removed by the next serve.
 class ServeFolder {
 public:
     ServeFolder()
     {
-        std::string pattern = (fs::temp_directory_path() / "brindle-serve-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw HostError("cannot make a temporary folder: " + std::string(std::strerror(errno)));
-        m_path = pattern;
+        const fs::path temp = fs::temp_directory_path();
+        removeAbandonedFolders(temp);
+        // The lock is held before the folder exists, so no other serve ever sees the folder without it.
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            std::string lock = (temp / (std::string(kServePrefix) + "XXXXXX" + std::string(kLockSuffix))).string();
+            const int fd = ::mkostemps(lock.data(), static_cast<int>(kLockSuffix.size()), O_CLOEXEC);
+            if (fd < 0)
+                throw HostError("cannot make a temporary folder: " + std::string(std::strerror(errno)));
+            const std::string folder = lock.substr(0, lock.size() - kLockSuffix.size());
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::mkdir(folder.c_str(), 0700) == 0) {
+                m_lockFd = fd;
+                m_lockPath = lock;
+                m_path = folder;
+                break;
+            }
+            const int error = errno;
+            ::unlink(lock.c_str());
+            ::close(fd);
+            if (error != EEXIST && error != EWOULDBLOCK)
+                throw HostError("cannot make a temporary folder: " + std::string(std::strerror(error)));
+        }
+        if (m_path.empty())
+            throw HostError("cannot make a temporary folder in " + temp.string());
     }
+    ServeFolder(const ServeFolder&) = delete;
+    ServeFolder& operator=(const ServeFolder&) = delete;
     ~ServeFolder()
     {
         std::error_code ignored;
         fs::remove_all(m_path, ignored);
+        ::unlink(m_lockPath.c_str());
+        ::close(m_lockFd);
     }
     const fs::path& Path() const { return m_path; }
 
 private:
     fs::path m_path;
+    std::string m_lockPath;
+    int m_lockFd = -1;
 };
 
 // The built-in server's own lines on its stderr: each worker's start banner, each connection's
@@ -162,12 +237,111 @@ void passServerLog(int from)
     ::close(from);
 }
 
-// php -S in a session of its own, so a Ctrl-C at the terminal reaches brindle only; brindle then
-// stops the server's whole process group, its workers included.
+// The program file that execvp would run for name, found before the fork: the child between fork
+// and exec does only what is safe in a copy of a process that may have other threads.
+std::string programOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (;;) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        const std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate))
+            return candidate;
+        if (colon == std::string_view::npos)
+            return {};
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+// Runs in the keeper, a copy of brindle between fork and exec that may hold only what is safe
+// there: starts php in a process group of its own and ends that group, the server's workers with
+// it, when brindle asks or is gone. Never returns.
+// What the keeper and php tell brindle through the report pipe, each message written whole.
+struct Report {
+    enum Kind : int { ServerGroup, ExecFailed } kind;
+    int value;  // the server's process group, or the error of the exec
+};
+
+[[noreturn]] void keepServer(pid_t brindle, const std::string& program, char* const* argv, char* const* envp,
+                             const fs::path& root, const sigset_t& held, int report, int log)
+{
+    // brindle may be gone already by the time its death is asked to be told.
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != brindle)
+        ::_exit(127);
+    ::setsid();
+    sigset_t watched;
+    sigemptyset(&watched);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD})
+        sigaddset(&watched, signal);
+    ::sigprocmask(SIG_SETMASK, &watched, nullptr);
+    const pid_t keeper = ::getpid();
+    const pid_t php = ::fork();
+    if (php == 0) {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != keeper)
+            ::_exit(127);
+        ::setpgid(0, 0);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            if (sigismember(&held, signal) == 1)
+                ::signal(signal, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // The server's log goes to brindle, which passes on what is not the server's chatter.
+        if (log >= 0)
+            ::dup2(log, STDERR_FILENO);
+        // PHP opens relative paths from the page's folder, as on a web server.
+        if (::chdir(root.c_str()) == 0)
+            ::execve(program.c_str(), argv, envp);
+        const Report failed{Report::ExecFailed, errno};
+        [[maybe_unused]] const ssize_t written = ::write(report, &failed, sizeof failed);
+        ::_exit(127);
+    }
+    if (log >= 0)
+        ::close(log);
+    if (php < 0)
+        ::_exit(127);
+    // Either side may run first; the group must exist before it is signalled.
+    ::setpgid(php, php);
+    // brindle ends the group itself should the keeper ever fail to.
+    const Report group{Report::ServerGroup, php};
+    [[maybe_unused]] const ssize_t written = ::write(report, &group, sizeof group);
+    ::close(report);
+    for (;;) {
+        int signal = 0;
+        if (::sigwait(&watched, &signal) != 0)
+            continue;
+        int status = 0;
+        if (signal == SIGCHLD) {
+            if (::waitpid(php, &status, WNOHANG) != php)
+                continue;
+            ::kill(-php, SIGKILL);
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }
+        ::kill(-php, SIGTERM);
+        for (int waited = 0; waited < 250 && ::waitpid(php, &status, WNOHANG) == 0; ++waited) {
+            const timespec pause{0, 20 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
+        ::kill(-php, SIGKILL);
+        ::waitpid(php, &status, 0);
+        ::_exit(0);
+    }
+}
+
+// php -S under a keeper of its own in a session of its own, so a Ctrl-C at the terminal reaches
+// brindle only. brindle stops the server through the keeper; and the keeper ends the server and
+// its workers when brindle ends however it ends, a SIGKILL that leaves brindle no chance included
+// (PHP's workers outlive their parent by themselves).
 class PhpServer {
 public:
     PhpServer(const fs::path& root, int port, const sigset_t& held)
     {
+        const std::string program = programOnPath("php");
+        if (program.empty())
+            throw HostError("cannot start php: it is not on the PATH (tools/install-deps installs php-cli)");
         const std::string listen = "127.0.0.1:" + std::to_string(port);
         std::vector<std::string> args = {"php", "-S", listen, "-t", root.string()};
         std::vector<char*> argv;
@@ -187,34 +361,52 @@ public:
             envp.push_back(entry.data());
         envp.push_back(nullptr);
 
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &held);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        // PHP opens relative paths from the page's folder, as on a web server.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+        const pid_t brindle = ::getpid();
+        // php reports a failed exec through this pipe; a successful exec closes it.
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0)
+            throw HostError(std::string("cannot start php: ") + std::strerror(errno));
         int log[2] = {-1, -1};
         const bool logPiped = ::pipe2(log, O_CLOEXEC) == 0;
-        if (logPiped)
-            posix_spawn_file_actions_adddup2(&actions, log[1], STDERR_FILENO);
-        const int error = posix_spawnp(&m_pid, "php", &actions, &attributes, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        if (logPiped)
-            ::close(log[1]);
-        if (error != 0) {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(report[0]);
             if (logPiped)
                 ::close(log[0]);
-            throw HostError(std::string("cannot start php: ") + std::strerror(error) + " (tools/install-deps installs php-cli)");
+            keepServer(brindle, program, argv.data(), envp.data(), root, held, report[1], log[1]);
         }
-        m_group = m_pid;
+        const int forkError = errno;
+        ::close(report[1]);
+        if (logPiped)
+            ::close(log[1]);
+        if (m_pid < 0) {
+            ::close(report[0]);
+            if (logPiped)
+                ::close(log[0]);
+            throw HostError(std::string("cannot start php: ") + std::strerror(forkError));
+        }
         if (logPiped)
             m_logReader = std::thread(passServerLog, log[0]);
+        // Until both the keeper and php have closed the pipe: the server's group, and an exec
+        // that failed.
+        std::optional<int> execError;
+        for (;;) {
+            Report message{};
+            const ssize_t n = ::read(report[0], &message, sizeof message);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n != sizeof message)
+                break;
+            if (message.kind == Report::ServerGroup)
+                m_group = message.value;
+            else
+                execError = message.value;
+        }
+        ::close(report[0]);
+        if (execError) {
+            Stop();
+            throw HostError(std::string("cannot start php: ") + std::strerror(*execError) + " (tools/install-deps installs php-cli)");
+        }
     }
 
     ~PhpServer()
@@ -244,25 +436,25 @@ public:
     {
         if (m_pid <= 0)
             return;
-        ::kill(-m_pid, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
+        // The keeper gives the server its time to end and then ends what is left of it.
+        ::kill(m_pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + kStopTimeout + std::chrono::seconds(2);
         int status = 0;
         while (::waitpid(m_pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(-m_pid, SIGKILL);
+                // The server itself then ends through its death signal.
+                ::kill(m_pid, SIGKILL);
                 ::waitpid(m_pid, &status, 0);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        // Workers that outlive their parent are stopped as well.
-        ::kill(-m_pid, SIGKILL);
         m_pid = -1;
     }
 
 private:
-    pid_t m_pid = -1;
-    pid_t m_group = -1;
+    pid_t m_pid = -1;    // the keeper's
+    pid_t m_group = -1;  // the server's and its workers'
     std::thread m_logReader;
 };
 
@@ -276,7 +468,7 @@ int ServeProject(const CExtensionLibrary& library, const CProject& project, cons
     WarnAboutProject(project, projectPath, err);
     const PublishResult published = PublishProject(library, project, projectPath, folder.Path().string());
     for (const std::string& warning : published.warnings)
-        err << "brindle: warning: " << warning << "\n";
+        err << "brindle: warning: " << PrintableText(warning) << "\n";
     const std::string& page = published.page;
     const int listenPort = port && *port > 0 ? *port : freePort();
     if (accepts(listenPort))

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 
-// Serves until SIGINT or SIGTERM (Ctrl-C), then stops the server and removes the folder; returns
-// 0. port 0 or none takes a free port. Throws HostError when the server cannot start or ends on
-// its own.
+// Serves until SIGINT (Ctrl-C), SIGTERM, SIGHUP, SIGQUIT or a SIGPIPE from an output that went
+// away, then stops the server and removes the folder; returns 0. The server ends with brindle
+// however brindle ends, and the folders of servings that were killed are removed when the next
+// one starts. port 0 or none takes a free port. Throws HostError when the server cannot start or
+// ends on its own.
 int ServeProject(const CExtensionLibrary& library, const CProject& project, const std::string& projectPath,
                  std::optional<int> port, std::ostream& out, std::ostream& err);

@@ -6,6 +6,7 @@
 #include "host/HostError.h"
 #include "host/ObjectRecord.h"
 #include "host/PageFrame.h"
+#include "host/PublishFolder.h"
 #include "host/PublishedEvents.h"
 #include "host/StructuredData.h"
 #include "host/SourceWarnings.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -47,37 +47,6 @@ std::string anchorFileName(IExtensionObject& object, const fs::path& projectFold
     const std::string anchored = (projectFolder / name).string();
     object.SetAssetFileName(0, CString::FromUtf8(anchored));
     return anchored;
-}
-
-// Whether target is already a copy of source: a regular file of its own with the same
-// permissions and the same bytes. Republishing then leaves it alone instead of rewriting it, which
-// for a large file costs more than reading both.
-bool isCopyOf(const fs::path& target, const fs::path& source)
-{
-    std::error_code error;
-    const fs::file_status targetStatus = fs::symlink_status(target, error);
-    if (error || !fs::is_regular_file(targetStatus))
-        return false;
-    const fs::file_status sourceStatus = fs::status(source, error);
-    if (error || !fs::is_regular_file(sourceStatus) || sourceStatus.permissions() != targetStatus.permissions())
-        return false;
-    const std::uintmax_t size = fs::file_size(source, error);
-    if (error || fs::file_size(target, error) != size || error)
-        return false;
-
-    std::ifstream from(source, std::ios::binary);
-    std::ifstream to(target, std::ios::binary);
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::vector<char> a(kPiece);
-    std::vector<char> b(kPiece);
-    for (std::uintmax_t compared = 0; compared < size;) {
-        const auto piece = static_cast<std::streamsize>(std::min<std::uintmax_t>(kPiece, size - compared));
-        if (!from.read(a.data(), piece) || !to.read(b.data(), piece) ||
-            std::memcmp(a.data(), b.data(), static_cast<std::size_t>(piece)) != 0)
-            return false;
-        compared += static_cast<std::uintmax_t>(piece);
-    }
-    return true;
 }
 
 // The pages that earlier publications wrote into a folder, one name a line, so that a page the
@@ -116,7 +85,7 @@ fs::path checkedSubFolder(const std::string& subFolder)
 
 struct Asset {
     fs::path source;
-    fs::path target;
+    fs::path target;  // inside the publish folder
 };
 
 // An object's three texts: the small ones already in UTF-8 with the element id in place of "$ID$",
@@ -238,7 +207,7 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
             if (!fs::is_regular_file(file, error))
                 continue;
             const fs::path sub = checkedSubFolder(PublishSubFolder(project.m_publishFolders, name));
-            output.assets.push_back({file, root / sub / file.filename()});
+            output.assets.push_back({file, sub / file.filename()});
         }
         // The script block of a long list is the largest text; the object's own copy of the events
         // goes as soon as it is made.
@@ -266,22 +235,15 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
         throw FileError(feedPath.string() + ": a calendar that brindle did not publish is in the way; move it, or "
                         "publish with --force to replace it");
 
-    fs::create_directories(root, error);
-    if (error)
-        throw HostError(folder + ": " + error.message());
+    const CPublishFolder publishFolder(root);
     for (const ObjectOutput& output : outputs) {
         for (const Asset& asset : output.assets) {
             // A file that lies inside the publish folder already may be its own copy.
-            if (fs::equivalent(asset.source, asset.target, error))
+            if (fs::equivalent(asset.source, root / asset.target, error) &&
+                fs::is_regular_file(fs::symlink_status(root / asset.target, error)))
                 continue;
             error.clear();
-            if (isCopyOf(asset.target, asset.source))
-                continue;
-            fs::create_directories(asset.target.parent_path(), error);
-            if (!error)
-                fs::copy_file(asset.source, asset.target, fs::copy_options::overwrite_existing, error);
-            if (error)
-                throw HostError(asset.target.string() + ": " + error.message());
+            publishFolder.Copy(asset.source, asset.target);
         }
     }
 
@@ -322,18 +284,28 @@ PublishResult PublishProject(const CExtensionLibrary& library, CProject project,
         page.Flush();
     };
 
-    // The record first: a page is never on disk without it naming the page as brindle's.
-    published.insert(pageName);
-    if (!frameOptions.feed.empty())
-        published.insert(kFeedFileName);
     const auto writeRecord = [&] {
         std::string text;
         for (const std::string& name : published)
             text += name + "\n";
         WriteFileAtomically((root / kPublishedRecord).string(), text);
     };
-    writeRecord();
+    // The record names only pages that are on the disk, so it is written once the page is there.
+    // A record that cannot be written then takes a new page with it: a page that the record does
+    // not name would be taken for the author's own by the next publication.
+    const bool pageWasOurs = published.count(pageName) != 0;
     WriteFileAtomically(pagePath.string(), writePage);
+    published.insert(pageName);
+    // The feed, when there is one, was written before the page.
+    if (!frameOptions.feed.empty())
+        published.insert(kFeedFileName);
+    try {
+        writeRecord();
+    } catch (const HostError&) {
+        if (!pageWasOurs)
+            fs::remove(pagePath, error);
+        throw;
+    }
     // A page of the other kind left by an earlier publication would be served in place of this
     // one by many web servers.
     fs::remove(otherPath, error);

@@ -1,6 +1,7 @@
 #include "host/commands/CommandSession.h"
 
 #include "host/ExtensionLibrary.h"
+#include "host/TerminalText.h"
 
 #include <memory>
 #include <ostream>
@@ -45,5 +46,5 @@ std::ostream& SessionWarnings()
 
 void Warn(const std::string& text)
 {
-    SessionWarnings() << "brindle: warning: " << text << "\n";
+    SessionWarnings() << "brindle: warning: " << PrintableText(text) << "\n";
 }

@@ -1,6 +1,7 @@
 // brindle show: every setting of the event lists as name=value.
 
 #include "host/ExtensionRecord.h"
+#include "host/FileMapping.h"
 #include "host/Project.h"
 #include "host/commands/Command.h"
 #include "host/commands/ProjectAccess.h"
@@ -22,6 +23,9 @@ int runShow(const Arguments& args, std::ostream& out)
             records.push_back(ExtensionRecord::Decode(placed.record.Bytes(), ExtensionRecord::Events::LeftInPlace));
         return 0;
     });
+    // What a file that another program changed meanwhile gave is not shown; a change while the
+    // events are shown from where they lie ends the command with the error after them.
+    CheckMappedFilesUnchanged();
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (records.size() > 1)
             out << "[object " << project.m_objects[i].id << "]\n";

@@ -19,6 +19,10 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
+#include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -256,13 +260,29 @@ TEST_F(Command, ALongListIsCheckedInRunsAndKeptWholeBySet)
     EXPECT_EQ(ReadFileBytes(project), before);
 }
 
+// Values with control characters, as an imported calendar can bring them, are shown quoted as
+// $'...' with escapes: nothing that rewrites the terminal reaches it, and set takes them back.
 TEST_F(Command, EverythingShowPrintsCanBeSetBackUnchanged)
 {
     makeProject();
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_crBadgeText=4278190080"}).status, 0);  // a high byte
+    const ProgramRun values = RunBrindleProgram(
+        {"set", project, "m_strMonthNames=\x1B]0;owned\x07JAN", "m_strFileName=C:\\data\\events.csv",
+         "m_arrEvents[0]=Bell\x07 and C1 \xC2\x9B" "2J|2024-01-01|||||http://x/?a='b'|line one\nline two\ttab",
+         "m_arrEvents[1]=$'quoted'|2024-01-02||||||back\\slash \x7F", "m_mapBreakpointData[7]=\x1B[2J"});
+    ASSERT_EQ(values.status, 0) << values.err;
     const std::string before = ReadFileBytes(project);
+    const std::string shown = show().out;
+    for (const char c : shown)
+        EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) << "control character " << int(c);
+    EXPECT_EQ(shown.find("\xC2\x9B"), std::string::npos) << "a C1 control character reaches the terminal";
+    for (const char* line : {"m_strMonthNames=$'\\x1B]0;owned\\x07JAN'\n", "m_strFileName=C:\\data\\events.csv\n",
+                             "m_arrEvents[1]=$'$\\'quoted\\'|2024-01-02||||||back\\\\slash \\x7F'\n",
+                             "m_mapBreakpointData[7]=$'\\x1B[2J'\n"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " in\n" << shown;
+
     std::vector<std::string> args = {"set", project};
-    for (const std::string& line : lines(show().out))
+    for (const std::string& line : lines(shown))
         args.push_back(line);
     const ProgramRun run = RunBrindleProgram(args);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -592,6 +612,60 @@ TEST_F(Command, WhatIsReadStopsAtWhatAProjectOrSiteTextCanBe)
         EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
     }
     EXPECT_EQ(ReadFileBytes(project), before);
+}
+
+// Another program cuts a large project short in place while a command reads it (cp over a
+// project truncates it first): the command ends with a clear error or, when it was done first,
+// as usual; it never crashes, and it never puts back a file over the other program's.
+TEST_F(Command, AProjectCutShortByAnotherProgramWhileACommandReadsItIsAnError)
+{
+    makeProject();
+    CProject made = CProject::Load(project);
+    ExtensionRecord record = ExtensionRecord::Decode(made.m_objects.at(0).record.Bytes());
+    const auto items = RecordItems();
+    const auto eventsItem = static_cast<std::size_t>(std::find_if(items.begin(), items.end(), [](const RecordItem& i) {
+                                                         return std::string_view(i.name) == "m_arrEvents";
+                                                     }) - items.begin());
+    for (int i = 0; i < 25000; ++i)
+        record.m_values.at(eventsItem).list.push_back(
+            CString::FromUtf8("Event " + std::to_string(i) + "|2024-01-02|10:00|2024-01-02|11:00|#FF0000||a description"));
+    made.m_objects.at(0).record = record.Encode();
+    made.Save(project);
+    const fs::path backup = folder / "backup.brx";
+    fs::copy_file(project, backup);
+    ASSERT_GT(fs::file_size(backup), std::uintmax_t{2} << 20) << "large enough to be mapped";
+
+    constexpr int kTrials = 12;
+    int cutWhileRead = 0;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", project}, {"set", project, "m_nFontSize=12"},
+          {"publish", project, "-o", (folder / "out").string()}, {"export", project, "-o", (folder / "out.ics").string()}}) {
+        // The trials cut the file at points spread over the time the command takes on its own.
+        fs::copy_file(backup, project, fs::copy_options::overwrite_existing);
+        const auto started = std::chrono::steady_clock::now();
+        const ProgramRun whole = RunBrindleProgram(args);
+        ASSERT_EQ(whole.status, 0) << args[0] << ": " << whole.err;
+        const auto takes = std::chrono::steady_clock::now() - started;
+        for (int trial = 0; trial < kTrials; ++trial) {
+            fs::copy_file(backup, project, fs::copy_options::overwrite_existing);
+            const StartedProgram program = StartBrindleProgram(args);
+            std::this_thread::sleep_for(takes * trial / kTrials);
+            ASSERT_EQ(::truncate(project.c_str(), 1000), 0);
+            const ProgramRun run = FinishBrindleProgram(program);
+            const std::string what = args[0] + ", trial " + std::to_string(trial) + ": " + run.err.substr(0, 2000);
+            EXPECT_TRUE(run.status == 0 || run.status == 1) << "exit status " << run.status << ": " << what;
+            EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << what;
+            // The error is the last line; warnings about the events may come before it.
+            if (run.status == 1 && !lines(run.err).empty()) {
+                EXPECT_EQ(lines(run.err).back().rfind("brindle: " + project + ": ", 0), 0u) << what;
+            }
+            if (run.err.find("another program changed the file while brindle read it") != std::string::npos)
+                ++cutWhileRead;
+            EXPECT_LT(run.err.size(), 1000u) << "nothing is told about what a cut file seemed to hold: " << what.substr(0, 1000);
+            EXPECT_EQ(fs::file_size(project), 1000u) << "the other program's file was replaced: " << what;
+        }
+    }
+    EXPECT_GT(cutWhileRead, 0) << "no trial cut the file while a command read it";
 }
 
 TEST_F(Command, AProjectTooLargeToBeOpenedAgainIsNotWritten)
@@ -980,6 +1054,78 @@ TEST_F(Command, PublishFoldersCannotLeadOutOfThePublishFolder)
         EXPECT_FALSE(fs::exists(folder / "escaped")) << entry;
         EXPECT_FALSE(fs::exists(folder / "out" / "index.html")) << "nothing is published: " << entry;
     }
+}
+
+// Links planted in the publish folder: publishing replaces a link to a file by its own file and
+// writes through none, and refuses a sub-folder that is a link out of the publish folder.
+TEST_F(Command, PublishingWritesOnlyRegularFilesInsideThePublishFolder)
+{
+    makeProject();
+    writeFile(folder / "events.csv", "A;2024-01-01;;;;;;\r\n");
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=0", "m_strFileName=events.csv"}).status, 0);
+    const fs::path outside = folder / "outside";
+    fs::create_directories(outside);
+    for (const char* name : {"v3.csv", "page.html", "record"})
+        writeFile(outside / name, "theirs");
+
+    const fs::path out = folder / "out";
+    fs::create_directories(out / "data");
+    fs::create_symlink("../../outside/v3.csv", out / "data" / "events.csv");
+    fs::create_symlink("../outside/page.html", out / "index.html");
+    fs::create_symlink("../outside/record", out / ".brindle-published");
+    const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string(), "--force"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"v3.csv", "page.html", "record"})
+        EXPECT_EQ(ReadFileBytes(outside / name), "theirs") << name << " was written through a link";
+    for (const fs::path& written : {out / "data" / "events.csv", out / "index.html", out / ".brindle-published"})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(written))) << written;
+    EXPECT_EQ(ReadFileBytes(out / "data" / "events.csv"), "A;2024-01-01;;;;;;\r\n");
+
+    const fs::path linked = folder / "linked";
+    fs::create_directories(linked);
+    fs::create_symlink("../outside", linked / "data");
+    const ProgramRun refused = RunBrindleProgram({"publish", project, "-o", linked.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find((linked / "data").string() + ": is a link or a file, not a folder"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(outside / "events.csv"));
+    EXPECT_FALSE(fs::exists(linked / "index.html"));
+}
+
+// A full disk while the page is written, made with a limit on the size of the files brindle may
+// write: the page is not there, and the publication record does not name it.
+TEST_F(Command, APageThatCouldNotBeWrittenIsNotInThePublicationRecord)
+{
+    makeProject();
+    CProject made = CProject::Load(project);
+    ExtensionRecord record = ExtensionRecord::Decode(made.m_objects.at(0).record.Bytes());
+    const auto items = RecordItems();
+    const auto eventsItem = static_cast<std::size_t>(std::find_if(items.begin(), items.end(), [](const RecordItem& i) {
+                                                         return std::string_view(i.name) == "m_arrEvents";
+                                                     }) - items.begin());
+    for (int i = 0; i < 20000; ++i)
+        record.m_values.at(eventsItem).list.push_back(CString::FromUtf8("Event " + std::to_string(i) + "|2024-01-02||||||"));
+    made.m_objects.at(0).record = record.Encode();
+    made.Save(project);
+
+    const fs::path out = folder / "out";
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    rlimit limited = previous;
+    limited.rlim_cur = 256 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const ProgramRun run = RunBrindleProgram({"publish", project, "-o", out.string()});
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousSignal);
+
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("index.html: File too large"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out / "index.html"));
+    const std::string published = fs::exists(out / ".brindle-published") ? ReadFileBytes(out / ".brindle-published") : "";
+    EXPECT_EQ(published.find("index.html"), std::string::npos) << "the record names a page that is not there";
+    for (const auto& entry : fs::directory_iterator(out))
+        EXPECT_EQ(entry.path().filename().string().rfind(".index.html", 0), std::string::npos) << entry.path();
 }
 
 // The placeholder as the host's canvas shows it; the pictures stay in the build's screenshots.

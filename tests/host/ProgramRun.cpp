@@ -13,11 +13,7 @@ extern char** environ;
 
 namespace {
 
-struct Started {
-    pid_t pid = -1;
-    std::string outPath;
-    std::string errPath;
-};
+using Started = StartedProgram;
 
 // The n-th program of a test writes its output beside the others', never into theirs.
 Started start(const std::vector<std::string>& args, const std::string& workingFolder, int n)
@@ -66,6 +62,16 @@ ProgramRun finish(const Started& started)
 ProgramRun RunBrindleProgram(const std::vector<std::string>& args, const std::string& workingFolder)
 {
     return finish(start(args, workingFolder, 0));
+}
+
+StartedProgram StartBrindleProgram(const std::vector<std::string>& args, int n)
+{
+    return start(args, {}, n);
+}
+
+ProgramRun FinishBrindleProgram(const StartedProgram& started)
+{
+    return finish(started);
 }
 
 std::vector<ProgramRun> RunBrindleProgramsAtOnce(const std::vector<std::vector<std::string>>& commands)

@@ -21,15 +21,17 @@ function brindleRun(args, env = {}) {
   if (!brindle || !fixtures) throw new Error('BRINDLE and DOCKET_FIXTURES are not set (the tests run through ctest)');
   return new Promise((resolve, reject) => {
     const child = spawn(brindle, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
-    let stdout = '';
+    const out = [];
     let stderr = '';
-    child.stdout.on('data', (d) => (stdout += d));
+    child.stdout.on('data', (d) => out.push(d));
     child.stderr.on('data', (d) => (stderr += d));
     const timer = setTimeout(() => child.kill('SIGKILL'), 120000);
     child.on('error', reject);
     child.on('close', (status, signal) => {
       clearTimeout(timer);
-      resolve({ status, signal, stdout, stderr });
+      // The bytes as well as the text: the text shows bytes that are not UTF-8 as U+FFFD.
+      const stdoutBytes = Buffer.concat(out);
+      resolve({ status, signal, stdout: stdoutBytes.toString('utf8'), stdoutBytes, stderr });
     });
   });
 }
@@ -90,6 +92,23 @@ describe('check on the online sources', () => {
     assert.deepEqual(places, ['index 1 starttime', 'index 2', 'index 3 date']);
   });
 
+  test('a finding quotes only the beginning of what it read, also behind a redirect', async () => {
+    // A service of this machine's whose answer holds a secret, reached through a redirect between
+    // two addresses of this machine (which check follows: it starts on this machine).
+    const secret = `TOKEN=${'s'.repeat(40)}-the-rest-of-the-secret-${'t'.repeat(200)}`;
+    const docroot = path.join(folder, 'public');
+    writeFileSync(path.join(docroot, 'secret.csv'), `Leaked;${secret};;;;;;\n`);
+    writeFileSync(path.join(docroot, 'moved.php'), `<?php header('Location: ${php.url}/secret.csv', true, 302);`);
+    const project = await newProject(folder, 'm_nDataSource=1', `m_strUrl=${php.url}/moved.php`, 'm_strSeparator=;');
+    const result = await brindleRun(['check', project, '--json'], {});
+    const findings = JSON.parse(result.stdout);
+    assert.ok(findings.length > 0, result.stdout);
+    for (const finding of findings) assert.ok([...finding.value].length <= 61, finding.value);
+    assert.ok(findings.some((f) => f.value.startsWith('TOKEN=ssss') && f.value.endsWith('\u2026')), result.stdout);
+    const text = await brindleRun(['check', project], {});
+    for (const output of [result.stdout, text.stdout]) assert.doesNotMatch(output, /the-rest-of-the-secret/);
+  });
+
   test('an address that cannot be fetched is a finding with the reason', async () => {
     const cases = [
       [`${php.url}/missing.json`, /404/],
@@ -116,6 +135,9 @@ describe('check on the online sources', () => {
         (${['Bad date', '', '1.5.2024', '', '', '', ''].map(sqlText).join(', ')}),
         (${['', '', '2024-05-03', '', '', 'blau', 'javascript:x'].map(sqlText).join(', ')});`,
       'CREATE TABLE site.misnamed (id INT PRIMARY KEY, title TEXT, date VARCHAR(20));',
+      // Bytes that are no UTF-8: FF FE, and a surrogate encoded on its own.
+      'CREATE TABLE site.raw (id INT PRIMARY KEY, name VARBINARY(20), startdate VARBINARY(20), color VARBINARY(20));',
+      "INSERT INTO site.raw VALUES (1, X'FFFE41', X'EDA080', X'FFFE');",
       'INSERT INTO site.misnamed VALUES (1, \'Party\', \'2024-05-01\');',
       `CREATE USER ${sqlString(account.user)}@'%' IDENTIFIED BY ${sqlString(account.password)};`,
       `GRANT SELECT ON site.* TO ${sqlString(account.user)}@'%';`,
@@ -134,6 +156,17 @@ describe('check on the online sources', () => {
     const misnamed = await checkPlaces(await mysql('misnamed'), env);
     assert.ok(misnamed.findings.some((f) => /no column 'name'/.test(f.message)), JSON.stringify(misnamed.findings));
     assert.ok(misnamed.findings.some((f) => /no column 'startdate'/.test(f.message)));
+
+    // Every text of the JSON is UTF-8, what is not shown as U+FFFD.
+    const raw = await brindleRun(['check', await mysql('raw'), '--json'], env);
+    assert.equal(raw.status, 1, raw.stderr);
+    const text = new TextDecoder('utf-8', { fatal: true }).decode(raw.stdoutBytes);
+    const rawFindings = JSON.parse(text);
+    for (const field of ['date', 'color']) {
+      const finding = rawFindings.find((f) => f.field === field);
+      assert.ok(finding, `${field}: ${text}`);
+      assert.match(finding.value, /^\uFFFD+$/, `${field}: ${text}`);
+    }
 
     for (const [project, reason] of [
       [await mysql('evnets'), /evnets' doesn't exist/],
@@ -315,6 +348,69 @@ describe('serve', () => {
     });
   }
 
+  // Rejects when promise does not settle within ms, so that no wait of these tests can hang.
+  function within(promise, ms, what) {
+    let timer;
+    const late = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`${what} after ${ms / 1000} s`)), ms); });
+    return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+  }
+
+  // brindle serve with TMPDIR=tmp. exited settles when brindle itself ends ('exit', not 'close':
+  // a server left behind could hold the pipes open); address when it prints where it serves.
+  function startServe(project, tmp) {
+    const child = spawn(brindle, ['serve', project], { env: { ...process.env, TMPDIR: tmp }, stdio: ['ignore', 'pipe', 'pipe'] });
+    const output = { stdout: '', stderr: '' };
+    child.stderr.on('data', (d) => (output.stderr += d));
+    const exited = new Promise((resolve) => child.on('exit', (status, signal) => resolve({ status, signal })));
+    const address = within(new Promise((resolve, reject) => {
+      child.stdout.on('data', (d) => {
+        output.stdout += d;
+        const match = /Serving (http:\/\/127\.0\.0\.1:(\d+)\/index\.php)/.exec(output.stdout);
+        if (match) resolve({ url: match[1], port: Number(match[2]) });
+      });
+      child.on('exit', () => reject(new Error(`brindle serve ended:\n${output.stdout}\n${output.stderr}`)));
+    }), 20000, 'no address');
+    // Whatever is still running is killed, and the test lets go of its pipes, which a server left
+    // behind would otherwise keep open for as long as it runs.
+    const stop = () => {
+      child.kill('SIGKILL');
+      child.stdout.destroy();
+      child.stderr.destroy();
+    };
+    return { child, output, exited, address, stop };
+  }
+
+  // Ends what a failed test left running, so that nothing outlives the test.
+  function killMentioning(text) {
+    for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+      try {
+        if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(text)) process.kill(Number(pid), 'SIGKILL');
+      } catch {}
+    }
+  }
+
+  // Waits a little for the processes that mention text to end; the command lines of those left.
+  async function processesLeft(text) {
+    for (let i = 0; i < 50 && processesMentioning(text).length; ++i) await new Promise((r) => setTimeout(r, 100));
+    return processesMentioning(text);
+  }
+
+  // The folders of brindle's naming, but for one of that naming that a test made itself.
+  const othersFolder = 'brindle-serve-mine00';
+  // Whether port still accepts after a little while: a process that is ending has left /proc's
+  // command lines a moment before its sockets close.
+  async function listensStill(port) {
+    for (let i = 0; i < 50; ++i) {
+      if (!(await accepts(port))) return false;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return true;
+  }
+
+  function serveFolders(tmp) {
+    return readdirSync(tmp).filter((name) => /^brindle-serve-.{6}$/.test(name) && name !== othersFolder);
+  }
+
   // What a serve left in its temporary folder. The program's runtime folder, which it makes there
   // for a session without XDG_RUNTIME_DIR, belongs to the user's session and stays.
   const leftIn = (tmp) => readdirSync(tmp).filter((name) => !name.startsWith('brindle-runtime-'));
@@ -331,22 +427,10 @@ describe('serve', () => {
     const files = await startPhpServer(data);
     const project = await newProject(folder, 'm_nDataSource=4', `m_strUrl=${files.url}/events.json`);
 
-    const child = spawn(brindle, ['serve', project], { env: { ...process.env, TMPDIR: tmp }, stdio: ['ignore', 'pipe', 'pipe'] });
-    let stdout = '';
-    let stderr = '';
-    child.stderr.on('data', (d) => (stderr += d));
-    const exited = new Promise((resolve) => child.on('close', (status, signal) => resolve({ status, signal })));
+    const { child, output, exited, address: started, stop } = startServe(project, tmp);
     try {
-      const address = await new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error(`no address after 20 s:\n${stdout}\n${stderr}`)), 20000);
-        child.stdout.on('data', (d) => {
-          stdout += d;
-          const match = /Serving (http:\/\/127\.0\.0\.1:(\d+)\/index\.php)/.exec(stdout);
-          if (match) { clearTimeout(timer); resolve({ url: match[1], port: Number(match[2]) }); }
-        });
-        child.on('close', () => reject(new Error(`brindle serve ended:\n${stdout}\n${stderr}`)));
-      });
-      assert.equal(readdirSync(tmp).filter((name) => name.startsWith('brindle-serve-')).length, 1);
+      const address = await started;
+      assert.equal(serveFolders(tmp).length, 1);
 
       const response = await fetch(address.url);
       assert.equal(response.status, 200);
@@ -355,16 +439,51 @@ describe('serve', () => {
       assert.match(page, /var events = \[\{"title":"Served"/);
 
       child.kill('SIGINT');
-      const { status, signal } = await exited;
-      assert.equal(signal, null, stderr);
-      assert.equal(status, 0, stderr);
+      const { status, signal } = await within(exited, 20000, 'brindle serve did not end on SIGINT');
+      assert.equal(signal, null, output.stderr);
+      assert.equal(status, 0, output.stderr);
       assert.deepEqual(leftIn(tmp), [], 'the published folder is gone');
-      assert.equal(await accepts(address.port), false, 'nothing listens any more');
-      assert.deepEqual(processesMentioning(`127.0.0.1:${address.port}`), [], 'no php -S is left');
+      assert.equal(await listensStill(address.port), false, 'nothing listens any more');
+      assert.deepEqual(await processesLeft(`127.0.0.1:${address.port}`), [], 'no php -S is left');
     } finally {
-      child.kill('SIGKILL');
+      stop();
       await files.stop();
     }
+  });
+
+  test('PHP\'s server ends with brindle however brindle ends, and the next serve removes what a killed one left', async () => {
+    const folder = makeTempDir('brindle-ends-');
+    const tmp = path.join(folder, 'tmp');
+    mkdirSync(tmp);
+    const project = await newProject(folder, 'm_nDataSource=4', 'm_strUrl=http://127.0.0.1:9/events.json');
+    // A folder of the same naming that no serve made (it has no lock file) is never touched.
+    mkdirSync(path.join(tmp, othersFolder));
+    for (const how of ['SIGKILL', 'SIGQUIT']) {
+      const before = serveFolders(tmp);
+      const { child, exited, address: started, stop } = startServe(project, tmp);
+      try {
+        const address = await started;
+        assert.deepEqual(serveFolders(tmp).filter((name) => before.includes(name)), [], `${how}: the next serve removes a killed one's folder`);
+        child.kill(how);
+        await within(exited, 20000, `brindle serve did not end on ${how}`);
+        assert.deepEqual(await processesLeft(tmp), [], `${how}: no php -S is left`);
+        assert.equal(await listensStill(address.port), false, `${how}: nothing listens any more`);
+      } finally {
+        stop();
+        killMentioning(tmp);
+      }
+    }
+    // brindle serve | true: the reader is gone before brindle prints where it serves.
+    const piped = spawn('sh', ['-c', '"$0" serve "$1" | true', brindle, project], { env: { ...process.env, TMPDIR: tmp }, stdio: 'ignore' });
+    try {
+      await within(new Promise((resolve) => piped.on('exit', resolve)), 20000, 'brindle serve | true did not end');
+      assert.deepEqual(await processesLeft(tmp), [], 'a reader that went away: no php -S is left');
+      assert.deepEqual(serveFolders(tmp), [], 'a reader that went away: the folder is gone');
+    } finally {
+      piped.kill('SIGKILL');
+      killMentioning(tmp);
+    }
+    assert.ok(existsSync(path.join(tmp, othersFolder)));
   });
 
   test('a port that is taken is an error, and nothing is left behind', async () => {

@@ -117,12 +117,15 @@ retype() {
   xdotool type --delay 5 -- "$1"
 }
 # Reads the text of the field with the focus as a person would take it: select all, copy.
+# field_text runs inside $(...): xclip -i stays behind to serve the clipboard, so its output goes
+# elsewhere or it would hold the substitution's pipe open and the script would wait for ever; -o
+# gets a time limit of its own for a clipboard owner that never answers.
 field_text() {
-  xclip -selection clipboard -i /dev/null
+  xclip -selection clipboard -i /dev/null >/dev/null 2>&1 </dev/null
   xdotool key --clearmodifiers ctrl+a ctrl+c
   local text=""
   for _ in $(seq 100); do
-    text=$(xclip -selection clipboard -o 2>/dev/null || true)
+    text=$(timeout 2 xclip -selection clipboard -o 2>/dev/null </dev/null || true)
     [ -n "$text" ] && break
     sleep 0.05
   done

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +21,26 @@
 #include <ostream>
 
 inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+
+namespace uidetail {
+
+// Closes the modal windows from the innermost out until window is closed as well.
+inline void CloseModalsUpTo(const QPointer<QWidget>& window)
+{
+    for (int i = 0; i < 20 && window && window->isVisible(); ++i) {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top)
+            top = window.data();
+        if (auto* dialog = qobject_cast<QDialog*>(top))
+            dialog->reject();
+        else
+            top->close();
+        if (top == window.data() && window && window->isVisible())
+            window->hide();
+    }
+}
+
+}  // namespace uidetail
 
 namespace uitest {
 
@@ -56,7 +77,22 @@ inline void WhenModal(std::function<void(QWidget* modal)> body)
         }
         timer->stop();
         timer->deleteLater();
+        const QPointer<QWidget> guarded(modal);
         body(modal);
+        // An ASSERT returns from the body half-way with the window still open, and the loop that
+        // called the body would then wait for ever: close what is open, so the test fails instead.
+        if (guarded && guarded->isVisible() && ::testing::Test::HasFailure()) {
+            uidetail::CloseModalsUpTo(guarded);
+            return;
+        }
+        // A body that did all it meant to and still left its window open fails too, a moment later.
+        // (A modal loop's window goes when the loop ends, so a later loop's is another window.)
+        QTimer::singleShot(5000, [guarded]() {
+            if (!guarded || !guarded->isVisible())
+                return;
+            ADD_FAILURE() << "a modal window stayed open after the test was done with it";
+            uidetail::CloseModalsUpTo(guarded);
+        });
     });
     timer->start(10);
 }

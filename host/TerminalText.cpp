@@ -1,0 +1,122 @@
+#include "host/TerminalText.h"
+
+#include <cstdio>
+
+namespace {
+
+bool isC1Lead(std::string_view text, std::size_t i)
+{
+    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+           static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
+bool isControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+void appendHex(std::string& out, unsigned char c)
+{
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", c);
+    out += escape;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string PrintableText(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (isControl(c))
+            appendHex(shown, c);
+        else if (isC1Lead(text, i))
+            appendHex(shown, static_cast<unsigned char>(text[++i]));
+        else
+            shown += static_cast<char>(c);
+    }
+    return shown;
+}
+
+bool NeedsQuoting(std::string_view value)
+{
+    if (value.substr(0, 2) == "$'")
+        return true;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (isControl(static_cast<unsigned char>(value[i])) || isC1Lead(value, i))
+            return true;
+    }
+    return false;
+}
+
+std::string QuotedValue(std::string_view value)
+{
+    std::string out = "$'";
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\'': out += "\\'"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (isControl(c)) {
+                appendHex(out, c);
+            } else if (isC1Lead(value, i)) {
+                appendHex(out, c);
+                appendHex(out, static_cast<unsigned char>(value[++i]));
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "'";
+}
+
+std::optional<std::string> UnquotedValue(std::string_view value)
+{
+    if (value.size() < 3 || value.substr(0, 2) != "$'" || value.back() != '\'')
+        return std::nullopt;
+    const std::string_view inner = value.substr(2, value.size() - 3);
+    std::string out;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] != '\\' || i + 1 == inner.size()) {
+            out += inner[i];
+            continue;
+        }
+        const char next = inner[++i];
+        switch (next) {
+        case '\\': out += '\\'; break;
+        case '\'': out += '\''; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'x':
+            if (i + 2 < inner.size() && hexDigit(inner[i + 1]) >= 0 && hexDigit(inner[i + 2]) >= 0) {
+                out += static_cast<char>(hexDigit(inner[i + 1]) * 16 + hexDigit(inner[i + 2]));
+                i += 2;
+                break;
+            }
+            [[fallthrough]];
+        default:
+            // An escape that QuotedValue never writes stands for itself.
+            out += '\\';
+            out += next;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Text that brindle writes to a terminal. Values come from files and servers that the author does
+// not control; a control character among them (ESC, BEL, ...) would reach the terminal as a
+// command of its own, so every one is written as an escape.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The text with each C0 control character, DEL and C1 control character as \xHH (a C1 one as
+// its UTF-8 bytes' value after the lead byte), for messages.
+std::string PrintableText(std::string_view text);
+
+// Whether value needs QuotedValue to be shown on a line of its own and be taken back the same.
+bool NeedsQuoting(std::string_view value);
+// value as a shell's ANSI-C quote, $'...': a control character as \n, \r, \t or \xHH (the bytes
+// of a C1 one each), and '\' and the quote itself escaped. What show prints for such a value.
+std::string QuotedValue(std::string_view value);
+// The text of a value that QuotedValue wrote (starting with $' and ending with '), or nothing
+// for a value of any other form, which is taken as it stands.
+std::optional<std::string> UnquotedValue(std::string_view value);
