@@ -10,6 +10,7 @@
 #include "host/AtomicFile.h"
 #include "host/FileMapping.h"
 #include "host/HostError.h"
+#include "host/JsonText.h"
 #include "host/SourceWarnings.h"
 #include "host/TerminalText.h"
 #include "platform/base/CString.h"
@@ -162,40 +163,6 @@ std::string findingLine(const std::string& projectPath, const ObjectFindings& ob
                      "), " + FormatFinding(finding));
 }
 
-void appendJsonString(std::string& out, const std::string& raw)
-{
-    // A value from a database may hold any bytes; JSON is UTF-8, so what is not becomes U+FFFD,
-    // one a byte, as the framework's text makes it.
-    // DEL and the C1 controls are escaped as well, for the output that goes to a terminal.
-    const std::string text = CString::FromUtf8(raw).ToUtf8();
-    out += '"';
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == 0x7F || (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c == 0x7F ? c : static_cast<unsigned char>(text[++i]));
-            out += escape;
-            continue;
-        }
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
-}
-
 std::string findingsJson(const std::vector<ObjectFindings>& all)
 {
     std::string out = "[";
@@ -205,17 +172,17 @@ std::string findingsJson(const std::vector<ObjectFindings>& all)
             out += first ? "\n  {" : ",\n  {";
             first = false;
             out += "\"object\": " + std::to_string(object.id) + ", \"source\": ";
-            appendJsonString(out, DataSourceName(object.dataSource));
+            AppendJsonString(out, DataSourceName(object.dataSource));
             out += ", \"place\": ";
-            appendJsonString(out, PlaceKindName(finding.place.kind));
+            AppendJsonString(out, PlaceKindName(finding.place.kind));
             if (finding.place.kind != PlaceKind::Source)
                 out += ", \"number\": " + std::to_string(finding.place.number);
             out += ", \"field\": ";
-            appendJsonString(out, finding.field);
+            AppendJsonString(out, finding.field);
             out += ", \"value\": ";
-            appendJsonString(out, finding.value);
+            AppendJsonString(out, finding.value);
             out += ", \"message\": ";
-            appendJsonString(out, finding.message);
+            AppendJsonString(out, finding.message);
             out += "}";
         }
     }

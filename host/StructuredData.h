@@ -25,8 +25,3 @@ private:
     std::string m_items;
     std::size_t m_count = 0;
 };
-
-// A JSON string (with its quotes) that is safe inside an HTML script block: '<', '>' and '&' are
-// written as \u003c, \u003e and \u0026, so no value can close the block or open a comment in it;
-// U+2028 and U+2029 are escaped as well.
-std::string JsonScriptString(const std::string& text);

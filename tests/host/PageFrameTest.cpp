@@ -1,6 +1,7 @@
 // The page frame's pieces on their own: the events' structured data and its escaping, which
 // events count as past for --upcoming, and the language tags publish takes.
 
+#include "host/JsonText.h"
 #include "host/PageFrame.h"
 #include "host/PublishedEvents.h"
 #include "host/StructuredData.h"
@@ -18,7 +19,7 @@ EventValues event(std::string title, std::string date, std::string start = "", s
 
 }  // namespace
 
-TEST(JsonScriptString, KeepsTheValueAndCannotCloseTheScriptBlock)
+TEST(JsonText, KeepsTheValueAndCannotCloseTheScriptBlock)
 {
     const struct {
         std::string text;
@@ -32,9 +33,15 @@ TEST(JsonScriptString, KeepsTheValueAndCannotCloseTheScriptBlock)
         {"line\r\nbreak\ttab\x01", "\"line\\r\\nbreak\\ttab\\u0001\""},
         {"sep\xE2\x80\xA8par\xE2\x80\xA9", "\"sep\\u2028par\\u2029\""},
         {"Z\xC3\xBCrich", "\"Z\xC3\xBCrich\""},
+        // Bytes that are no UTF-8 become U+FFFD; DEL and the C1 controls are escaped.
+        {"caf\xE9 \x7F \xC2\x9B", "\"caf\xEF\xBF\xBD \\u007f \\u009b\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(JsonScriptString(c.text), c.json) << c.text;
+    // Outside a script block the markup characters stay as they are; the rest is the same.
+    std::string document;
+    AppendJsonString(document, "<a & b>\xE2\x80\xA8\x01");
+    EXPECT_EQ(document, "\"<a & b>\\u2028\\u0001\"");
 }
 
 TEST(StructuredData, WritesAnEventItemWithTheFieldsTheEventHas)
