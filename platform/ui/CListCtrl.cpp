@@ -1,6 +1,7 @@
 #include "platform/ui/CListCtrl.h"
 
 #include "platform/ui/ControlClasses.h"
+#include "platform/ui/TextWidths.h"
 #include "platform/ui/WindowInternals.h"
 
 #include <QFontMetrics>
@@ -94,10 +95,13 @@ BOOL CListCtrl::SetColumnWidth(int column, int cx)
         return TRUE;
     }
     if (cx != LVSCW_AUTOSIZE && cx != LVSCW_AUTOSIZE_USEHEADER) return FALSE;
-    const QFontMetrics metrics(list->font());
+    const int rows = list->topLevelItemCount();
     int width = 0;
-    for (int r = 0; r < list->topLevelItemCount(); ++r) {
-        width = std::max(width, metrics.horizontalAdvance(list->topLevelItem(r)->text(column)) + kCellPadding);
+    if (rows > 0) {
+        QList<QString> texts;
+        texts.reserve(rows);
+        for (int r = 0; r < rows; ++r) texts.push_back(list->topLevelItem(r)->text(column));
+        width = uidetail::WidestAdvance(list->font(), texts) + kCellPadding;
     }
     if (cx == LVSCW_AUTOSIZE_USEHEADER) {
         const QFontMetrics headerMetrics(list->header()->font());
