@@ -1,6 +1,8 @@
 #include "platform/ui/CListCtrl.h"
 
 #include "platform/ui/ControlClasses.h"
+#include "platform/ui/ListWidget.h"
+#include "platform/ui/TextWidths.h"
 #include "platform/ui/WindowInternals.h"
 
 #include <QFontMetrics>
@@ -15,19 +17,27 @@ namespace {
 constexpr int kCellPadding = 12;
 constexpr int kDefaultColumnWidth = 60;
 
-QTreeWidget* List(HWND h) { return qobject_cast<QTreeWidget*>(uidetail::WidgetOf(h)); }
+using uidetail::ListWidget;
 
-QTreeWidgetItem* Row(QTreeWidget* list, int index)
+// The list as it is, rows still waiting to join its view included: enough for the calls that only
+// fill and read rows, which a dialog makes many of before it is shown.
+ListWidget* Rows(HWND h) { return dynamic_cast<ListWidget*>(uidetail::WidgetOf(h)); }
+
+// The list with every row in its view, for the calls that look at the view.
+ListWidget* List(HWND h)
 {
-    if (!list || index < 0 || index >= list->topLevelItemCount()) return nullptr;
-    return list->topLevelItem(index);
+    ListWidget* list = Rows(h);
+    if (list) list->Flush();
+    return list;
 }
+
+QTreeWidgetItem* Row(const ListWidget* list, int index) { return list ? list->RowAt(index) : nullptr; }
 
 }  // namespace
 
 int CHeaderCtrl::GetItemCount() const
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     return list ? list->columnCount() : -1;
 }
 
@@ -38,7 +48,7 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 int CListCtrl::InsertColumn(int column, LPCWSTR heading, int format, int width, int)
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     if (!list || column < 0) return -1;
     const int count = list->columnCount();
     const int at = std::min(column, count);
@@ -65,7 +75,7 @@ int CListCtrl::InsertColumn(int column, LPCWSTR heading, int format, int width, 
 
 BOOL CListCtrl::DeleteColumn(int column)
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     if (!list || column < 0 || column >= list->columnCount()) return FALSE;
     const int count = list->columnCount();
     QStringList headings;
@@ -87,17 +97,20 @@ BOOL CListCtrl::DeleteColumn(int column)
 
 BOOL CListCtrl::SetColumnWidth(int column, int cx)
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     if (!list || column < 0 || column >= list->columnCount()) return FALSE;
     if (cx >= 0) {
         list->setColumnWidth(column, cx);
         return TRUE;
     }
     if (cx != LVSCW_AUTOSIZE && cx != LVSCW_AUTOSIZE_USEHEADER) return FALSE;
-    const QFontMetrics metrics(list->font());
+    const int rows = list->topLevelItemCount();
     int width = 0;
-    for (int r = 0; r < list->topLevelItemCount(); ++r) {
-        width = std::max(width, metrics.horizontalAdvance(list->topLevelItem(r)->text(column)) + kCellPadding);
+    if (rows > 0) {
+        QList<QString> texts;
+        texts.reserve(rows);
+        for (int r = 0; r < rows; ++r) texts.push_back(list->topLevelItem(r)->text(column));
+        width = uidetail::WidestAdvance(list->font(), texts) + kCellPadding;
     }
     if (cx == LVSCW_AUTOSIZE_USEHEADER) {
         const QFontMetrics headerMetrics(list->header()->font());
@@ -114,7 +127,7 @@ BOOL CListCtrl::SetColumnWidth(int column, int cx)
 
 int CListCtrl::GetColumnWidth(int column) const
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     if (!list || column < 0 || column >= list->columnCount()) return 0;
     return list->columnWidth(column);
 }
@@ -128,18 +141,23 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl()
 
 int CListCtrl::InsertItem(int index, LPCWSTR text)
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = Rows(m_hWnd);
     if (!list || index < 0) return -1;
-    const int at = std::min(index, list->topLevelItemCount());
     auto* row = new QTreeWidgetItem();
     row->setText(0, uidetail::ToQt(text));
-    list->insertTopLevelItem(at, row);
-    return at;
+    const int count = list->RowCount();
+    if (index >= count) {
+        list->AppendRow(row);
+        return count;
+    }
+    list->Flush();
+    list->insertTopLevelItem(index, row);
+    return index;
 }
 
 BOOL CListCtrl::DeleteItem(int index)
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     QTreeWidgetItem* row = Row(list, index);
     if (!row) return FALSE;
     // The toolkit's single-selection view would select the row that moves up into the place of
@@ -157,7 +175,7 @@ BOOL CListCtrl::DeleteItem(int index)
 
 BOOL CListCtrl::DeleteAllItems()
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     if (!list) return FALSE;
     list->clear();
     return TRUE;
@@ -165,13 +183,13 @@ BOOL CListCtrl::DeleteAllItems()
 
 int CListCtrl::GetItemCount() const
 {
-    QTreeWidget* list = List(m_hWnd);
-    return list ? list->topLevelItemCount() : 0;
+    const ListWidget* list = Rows(m_hWnd);
+    return list ? list->RowCount() : 0;
 }
 
 BOOL CListCtrl::SetItemText(int index, int subItem, LPCWSTR text)
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = Rows(m_hWnd);
     QTreeWidgetItem* row = Row(list, index);
     if (!row || subItem < 0 || subItem >= std::max(1, list->columnCount())) return FALSE;
     row->setText(subItem, uidetail::ToQt(text));
@@ -180,19 +198,19 @@ BOOL CListCtrl::SetItemText(int index, int subItem, LPCWSTR text)
 
 CString CListCtrl::GetItemText(int index, int subItem) const
 {
-    QTreeWidgetItem* row = Row(List(m_hWnd), index);
+    QTreeWidgetItem* row = Row(Rows(m_hWnd), index);
     return row && subItem >= 0 ? uidetail::FromQt(row->text(subItem)) : CString();
 }
 
 DWORD_PTR CListCtrl::GetItemData(int index) const
 {
-    QTreeWidgetItem* row = Row(List(m_hWnd), index);
+    QTreeWidgetItem* row = Row(Rows(m_hWnd), index);
     return row ? static_cast<DWORD_PTR>(row->data(0, Qt::UserRole).value<qulonglong>()) : 0;
 }
 
 BOOL CListCtrl::SetItemData(int index, DWORD_PTR data)
 {
-    QTreeWidgetItem* row = Row(List(m_hWnd), index);
+    QTreeWidgetItem* row = Row(Rows(m_hWnd), index);
     if (!row) return FALSE;
     row->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(data));
     return TRUE;
@@ -200,7 +218,7 @@ BOOL CListCtrl::SetItemData(int index, DWORD_PTR data)
 
 BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask)
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     if (!list) return FALSE;
     // Row -1 stands for every row.
     const int first = index < 0 ? 0 : index;
@@ -224,7 +242,7 @@ BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask)
 
 UINT CListCtrl::GetItemState(int index, UINT mask) const
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     QTreeWidgetItem* row = Row(list, index);
     if (!row) return 0;
     UINT state = 0;
@@ -235,7 +253,7 @@ UINT CListCtrl::GetItemState(int index, UINT mask) const
 
 int CListCtrl::GetNextItem(int start, UINT flags) const
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     if (!list) return -1;
     for (int i = std::max(0, start + 1); i < list->topLevelItemCount(); ++i) {
         const UINT state = GetItemState(i, LVIS_SELECTED | LVIS_FOCUSED);
@@ -248,13 +266,13 @@ int CListCtrl::GetNextItem(int start, UINT flags) const
 
 int CListCtrl::GetSelectedCount() const
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     return list ? static_cast<int>(list->selectedItems().size()) : 0;
 }
 
 BOOL CListCtrl::EnsureVisible(int index, BOOL)
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     QTreeWidgetItem* row = Row(list, index);
     if (!row) return FALSE;
     list->scrollToItem(row);
@@ -263,14 +281,14 @@ BOOL CListCtrl::EnsureVisible(int index, BOOL)
 
 DWORD CListCtrl::GetExtendedStyle() const
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     return list ? list->property("listExStyle").toUInt() : 0;
 }
 
 // Rows are always selected whole here; full-row selection also draws the focus across the row.
 DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
 {
-    QTreeWidget* list = List(m_hWnd);
+    ListWidget* list = List(m_hWnd);
     if (!list) return 0;
     const DWORD old = list->property("listExStyle").toUInt();
     list->setProperty("listExStyle", static_cast<uint>(exStyle));

@@ -4,6 +4,7 @@
 #include "platform/ui/ControlClasses.h"
 
 #include "platform/ui/CommCtrl.h"
+#include "platform/ui/ListWidget.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/SystemMetrics.h"
@@ -393,53 +394,6 @@ LRESULT ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
 
 // ---- list view (report) and tree view: their messages go through CListCtrl/CTreeCtrl ----------
 
-class ListWidget : public QTreeWidget {
-public:
-    ListWidget(DWORD style, QWidget* parent) : QTreeWidget(parent)
-    {
-        setRootIsDecorated(false);
-        setItemsExpandable(false);
-        setUniformRowHeights(true);
-        setColumnCount(0);
-        setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
-                                                 : QAbstractItemView::ExtendedSelection);
-        setSelectionBehavior(QAbstractItemView::SelectRows);
-        setSortingEnabled(false);
-        header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
-        header()->setStretchLastSection(false);
-        header()->setMinimumSectionSize(0);
-        QObject::connect(this, &QTreeWidget::itemSelectionChanged, this, [this]() {
-            const HWND h = HandleOf(this);
-            if (!h) return;
-            NMLISTVIEW nm;
-            nm.hdr.code = LVN_ITEMCHANGED;
-            nm.iItem = currentItem() ? indexOfTopLevelItem(currentItem()) : -1;
-            nm.uChanged = LVIF_STATE;
-            uidetail::NotifyParent(h, nm.hdr);
-        });
-        viewport()->installEventFilter(this);
-    }
-
-protected:
-    // A double click anywhere in the list notifies, with the row hit or -1.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == viewport() && event->type() == QEvent::MouseButtonDblClick) {
-            if (const HWND h = HandleOf(this)) {
-                const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-                QTreeWidgetItem* item = itemAt(p);
-                NMITEMACTIVATE nm;
-                nm.hdr.code = NM_DBLCLK;
-                nm.iItem = item ? indexOfTopLevelItem(item) : -1;
-                nm.ptAction = {p.x(), p.y()};
-                uidetail::NotifyParent(h, nm.hdr);
-                return !uidetail::IsLive(h);
-            }
-        }
-        return QTreeWidget::eventFilter(watched, event);
-    }
-};
-
 class TreeWidget : public QTreeWidget {
 public:
     TreeWidget(DWORD style, QWidget* parent) : QTreeWidget(parent)
@@ -704,7 +658,7 @@ ControlClass MakeControl(const CString& className, DWORD style, QWidget* parent)
         if (style & (SBS_SIZEGRIP | SBS_SIZEBOX)) return {new QSizeGrip(parent), uidetail::CommonWindowProc};
         return {new QScrollBar(parent), uidetail::CommonWindowProc};
     }
-    if (SameClass(className, kListViewClass)) return {new ListWidget(style, parent), uidetail::CommonWindowProc};
+    if (SameClass(className, kListViewClass)) return {new uidetail::ListWidget(style, parent), uidetail::CommonWindowProc};
     if (SameClass(className, kTreeViewClass)) return {new TreeWidget(style, parent), uidetail::CommonWindowProc};
     if (SameClass(className, kUpDownClass)) return {new SpinWidget(style, parent), SpinProc};
     if (SameClass(className, kDialogClass)) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -182,6 +184,37 @@ TEST_F(GeneralPageTest, TheListHasEightColumnsWithTheEndDateHiddenButKept)
         test_support::SaveScreenshot(W(sheet), QStringLiteral("sheet-general-page.png"));
     });
     EXPECT_EQ(page.m_arrEvents[3], CString(u"Short|2024-01-01||||||"));
+}
+
+// A long list is sized on several threads; each column is still exactly as wide as the widest of
+// its texts and its heading with the cell's room around it, the description at least that.
+TEST_F(GeneralPageTest, EachColumnIsAsWideAsItsWidestTextOrHeading)
+{
+    page.m_arrEvents.RemoveAll();
+    for (int i = 0; i < 3000; ++i) {
+        CString event;
+        event.Format(u"Concert in the park %d|2024-%02d-%02d|7:30 PM|2024-01-01|9:45 PM|%s|https://ex.org/%d|Doors "
+                     u"open half an hour before; bring a blanket %d",
+                     i * 7, i % 12 + 1, i % 28 + 1, i % 3 ? u"#1A2B3C" : u"lightgoldenrodyellow", i, i);
+        page.m_arrEvents.Add(event);
+    }
+    page.m_arrEvents[1234] = u"WAVY AWAY: the longest title of them all|2024-12-31|11:59 PM||12:00 AM|red|x|y";
+    Run([&] {
+        auto* view = qobject_cast<QTreeWidget*>(W(page.m_listEvents));
+        ASSERT_NE(view, nullptr);
+        const QFontMetrics metrics(view->font());
+        const QFontMetrics headerMetrics(view->header()->font());
+        for (const int column : {0, 1, 2, 4, 5, 6, 7}) {
+            int widest = headerMetrics.horizontalAdvance(view->headerItem()->text(column));
+            for (int row = 0; row < view->topLevelItemCount(); ++row)
+                widest = std::max(widest, metrics.horizontalAdvance(view->topLevelItem(row)->text(column)));
+            if (column == 7)
+                EXPECT_GE(page.m_listEvents.GetColumnWidth(column), widest + 12);
+            else
+                EXPECT_EQ(page.m_listEvents.GetColumnWidth(column), widest + 12) << column;
+        }
+        EXPECT_EQ(page.m_listEvents.GetColumnWidth(3), 0);
+    });
 }
 
 TEST_F(GeneralPageTest, DeleteAndMoveFollowTheSelection)

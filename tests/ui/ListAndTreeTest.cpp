@@ -127,6 +127,38 @@ TEST_F(ListTest, AutomaticWidthsFitTheTextsAndOptionallyTheHeading)
     EXPECT_GE(withHeading, metrics.horizontalAdvance(QStringLiteral("Description")));
 }
 
+// A long list is measured in shares on several threads, each distinct text once: the width must
+// still be that of its single widest text, wherever that row is and whatever its script.
+TEST_F(ListTest, AutomaticWidthsOfLongListsAreThoseOfTheirWidestText)
+{
+    const QString texts[] = {
+        QStringLiteral("AVAWAY To Wa"),         QStringLiteral("2024-01-01"),  QStringLiteral("#1A2B3C"),
+        QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"),
+        QStringLiteral("\u65E5\u672C\u8A9E\u306E\u30A4\u30D9\u30F3\u30C8"), QStringLiteral("Cafe\u0301 cre\u0300me"),
+        QStringLiteral("\U0001F389 party"),   QString(),                     QStringLiteral("office ffi fl"),
+    };
+    const QString widest = QStringLiteral("The one row that is wider than every other text in the list, by far");
+    const QFontMetrics metrics(W(list)->font());
+    int widestOfTheRest = 0;
+    for (const QString& text : texts) widestOfTheRest = std::max(widestOfTheRest, metrics.horizontalAdvance(text + QStringLiteral(" 0000")));
+    ASSERT_GT(metrics.horizontalAdvance(widest), widestOfTheRest);
+
+    constexpr int kRows = 9000;
+    for (const int at : {0, kRows / 2 + 7, kRows - 1}) {
+        SCOPED_TRACE(at);
+        list.DeleteAllItems();
+        for (int i = 0; i < kRows; ++i) {
+            // Most texts are distinct, some repeat, as the dates and colours of an event list do.
+            const QString text = i == at ? widest : texts[i % std::size(texts)] + QStringLiteral(" %1").arg(i % 4000, 4, 10, QChar(u'0'));
+            list.InsertItem(i, reinterpret_cast<LPCWSTR>(text.utf16()));
+        }
+        list.SetColumnWidth(0, LVSCW_AUTOSIZE);
+        EXPECT_EQ(list.GetColumnWidth(0), metrics.horizontalAdvance(widest) + 12);
+        list.SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER);
+        EXPECT_EQ(list.GetColumnWidth(0), metrics.horizontalAdvance(widest) + 12);
+    }
+}
+
 TEST_F(ListTest, SelectionAndFocusAreStatesOfRows)
 {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
