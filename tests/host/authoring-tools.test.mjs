@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { launchBrowser, openPage, readRows } from '../e2e/harness/browser.mjs';
 import { startAll, stopEverything } from '../e2e/harness/processes.mjs';
-import { makeTempDir, startMariaDb, startPhpServer } from '../e2e/harness/servers.mjs';
+import { freePort, makeTempDir, startMariaDb, startPhpServer } from '../e2e/harness/servers.mjs';
 import { sqlString, sqlText } from '../e2e/harness/sources.mjs';
 
 const brindle = process.env.BRINDLE;
@@ -357,8 +357,8 @@ describe('serve', () => {
 
   // brindle serve with TMPDIR=tmp. exited settles when brindle itself ends ('exit', not 'close':
   // a server left behind could hold the pipes open); address when it prints where it serves.
-  function startServe(project, tmp) {
-    const child = spawn(brindle, ['serve', project], { env: { ...process.env, TMPDIR: tmp }, stdio: ['ignore', 'pipe', 'pipe'] });
+  function startServe(project, tmp, options = []) {
+    const child = spawn(brindle, ['serve', project, ...options], { env: { ...process.env, TMPDIR: tmp }, stdio: ['ignore', 'pipe', 'pipe'] });
     const output = { stdout: '', stderr: '' };
     child.stderr.on('data', (d) => (output.stderr += d));
     const exited = new Promise((resolve) => child.on('exit', (status, signal) => resolve({ status, signal })));
@@ -448,6 +448,28 @@ describe('serve', () => {
     } finally {
       stop();
       await files.stop();
+    }
+  });
+
+  // A page whose online file lies on the preview's own server: one PHP worker would wait on
+  // itself for the file until the page's time limit, and show nothing.
+  test('a page whose source is served by the preview itself gets its events', async () => {
+    const folder = makeTempDir('brindle-self-');
+    const tmp = path.join(folder, 'tmp');
+    mkdirSync(tmp);
+    const port = await freePort();
+    // The publication record is a file of the served folder that holds one line: one CSV event.
+    const project = await newProject(folder, 'm_nDataSource=1', `m_strUrl=http://127.0.0.1:${port}/.brindle-published`,
+      'm_strSeparator=;');
+    const { exited, address: started, child, output, stop } = startServe(project, tmp, ['--port', String(port)]);
+    try {
+      const address = await started;
+      const page = await (await fetch(address.url)).text();
+      assert.match(page, /var events = \[\{"title":"index\.php"/, output.stderr);
+      child.kill('SIGINT');
+      await within(exited, 20000, 'brindle serve did not end on SIGINT');
+    } finally {
+      stop();
     }
   });
 
