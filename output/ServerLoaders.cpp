@@ -202,12 +202,16 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
         php.line(uR"php(         $quoted = preg_quote($separator, '/');)php");
         php.line(uR"php(         $blank = '[' . preg_quote(str_replace($separator, '', " \t\n\x0B\x0C\r"), '/') . ']*+';)php");
         php.line(uR"php(         $field = '/\G' . $quoted . '(?:' . $blank . '"((?:[^"]++|"")*+)"([^' . $quoted . ']*+)|(?!' . $blank . '")([^' . $quoted . ']*+))/';)php");
+        // A row of eight values or more of printable ASCII that need no escape of the page's is
+        // written as it stands, without json_encode.
+        php.line(uR"php(         $unsafe = '/[^\x20-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]/';)php");
         php.line(u"         $record = '';");
         php.line(u"         $rest = NULL;");
         php.line(u"         while (($line = fgets($handle)) !== FALSE || $record !== '')");
         php.line(u"         {");
         php.line(u"            $record .= ($line === FALSE) ? '' : $line;");
         php.line(uR"php(            $text = substr($record, 0, strlen($record) - ((substr($record, -2) === "\r\n") ? 2 : ((strpbrk(substr($record, -1), "\r\n") !== FALSE) ? 1 : 0)));)php");
+        php.line(u"            $ascii = !preg_match($unsafe, $text);");
         php.line(u"            if ($text === '')");
         php.line(u"            {");
         php.line(u"               $row = array(NULL);");
@@ -218,12 +222,13 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
         php.line(u"            }");
         // The usual quoted line: every value in quotes, none holding a quote.
         if (separator != u"\"") {
-            php.line(uR"php(            else if ($text[0] === '"' && substr($text, -1) === '"' && substr_count($text, '"') == 2 * count($row = explode('"' . $separator . '"', substr($text, 1, -1))) && preg_match('//u', $text)))php");
+            php.line(uR"php(            else if ($text[0] === '"' && substr($text, -1) === '"' && substr_count($text, '"') == 2 * count($row = explode('"' . $separator . '"', substr($text, 1, -1))) && ($ascii || preg_match('//u', $text))))php");
             php.line(u"            {");
             php.line(u"            }");
         }
         php.line(u"            else");
         php.line(u"            {");
+        php.line(u"               $ascii = FALSE;");
         php.line(u"               preg_match_all($field, $separator . $text, $m, PREG_PATTERN_ORDER | PREG_UNMATCHED_AS_NULL);");
         php.line(u"               $whole = strlen(implode('', $m[0])) == strlen($text) + 1;");
         // A quoted value goes on in the next line; a very long one is left to fgetcsv, from a
@@ -262,6 +267,14 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
         php.line(u"               }");
         php.line(u"            }");
         php.line(u"            $record = '';");
+        php.line(u"            if ($ascii && isset($row[7]))");
+        php.line(u"            {");
+        php.line(u"               $out .= ($count++ ? ',{\"title\":\"' : '{\"title\":\"') . $row[0] . '\",\"date\":\"' . $row[1] . "
+                 u"'\",\"starttime\":\"' . $row[2] . '\",\"enddate\":\"' . $row[3] . '\",\"endtime\":\"' . $row[4] . "
+                 u"'\",\"color\":\"' . $row[5] . '\",\"url\":\"' . $row[6] . '\",\"description\":\"' . $row[7] . '\"}';");
+        writeFlush(php, u"               ");
+        php.line(u"               continue;");
+        php.line(u"            }");
         writeCsvEvent(php, u"            ");
         php.line(u"         }");
         php.line(u"         if ($rest !== NULL)");
@@ -400,6 +413,14 @@ CString GenerateJsonLoader(const CBrindleExtension& s)
     // Most entries go in runs: every whole entry in the piece read so far that a comma follows,
     // decoded and encoded together.
     php.line(u"         $run = '/' . substr($value, 0, strrpos($value, '[ \\t')) . '(?:[ \\t\\n\\r]*+(?:(?&o)|(?&a)|(?&s)|[^\\[\\]{}\",: \\t\\n\\r]++)[ \\t\\n\\r]*+,)++/As';");
+    // Most files hold flat objects already written as the page writes them: strings of printable
+    // ASCII that need no escape of the page's, whole numbers, true, false and null, without
+    // blanks. When the first entry is such an object and names no key twice (a repeated key keeps
+    // only its last value), the entries of its shape, the same keys in the same order, go out as
+    // they stand.
+    php.line(uR"php(         $string = '"(?:[\x20\x21\x23-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]|\\\\[\\\\nrt])*+"';)php");
+    php.line(uR"php(         $scalar = '(?:' . $string . '|null|true|false|0|-?[1-9][0-9]{0,14}+)';)php");
+    php.line(uR"php(         $shaped = '/\{' . $string . ':' . $scalar . '(?:,' . $string . ':' . $scalar . ')*+\},/A';)php");
     php.line(u"         $singly = 0;");
     php.line(u"         $buffer = '';");
     php.line(u"         $at = 0;");
@@ -441,8 +462,25 @@ CString GenerateJsonLoader(const CBrindleExtension& s)
     php.line(u"         $ended = $blanks() && $buffer[$at] == ']';");
     php.line(u"         $at += $ended ? 1 : 0;");
     php.line(u"         $skipped = 0;");
+    php.line(uR"php(         if (!$ended && preg_match($shaped, $buffer, $m, 0, $at) && preg_match_all('/(' . $string . '):/', $m[0], $names) == count((array) json_decode(substr($m[0], 0, -1)))))php");
+    php.line(u"         {");
+    php.line(uR"php(            $shaped = '/\G\{' . implode(':' . $scalar . ',', array_map(function ($name) { return preg_quote($name, '/'); }, $names[1])) . ':' . $scalar . '\},/';)php");
+    php.line(u"         }");
+    php.line(u"         else");
+    php.line(u"         {");
+    php.line(u"            $shaped = NULL;");
+    php.line(u"         }");
     php.line(u"         while (!$ended)");
     php.line(u"         {");
+    php.line(u"            if ($shaped !== NULL && $at >= $singly && preg_match_all($shaped, $buffer, $m, PREG_PATTERN_ORDER, $at))");
+    php.line(u"            {");
+    php.line(u"               $text = implode('', $m[0]);");
+    php.line(u"               $at += strlen($text);");
+    php.line(u"               $out .= ($count ? ',' : '') . substr($text, 0, -1);");
+    php.line(u"               $count += count($m[0]);");
+    writeFlush(php, u"               ");
+    php.line(u"               continue;");
+    php.line(u"            }");
     php.line(u"            if ($at >= $singly && preg_match($run, $buffer, $m, 0, $at))");
     php.line(u"            {");
     php.line(u"               $batch = json_decode('[' . substr($m[0], 0, -1) . ']', FALSE, 512, JSON_INVALID_UTF8_SUBSTITUTE);");

@@ -29,12 +29,14 @@
          $quoted = preg_quote($separator, '/');
          $blank = '[' . preg_quote(str_replace($separator, '', " \t\n\x0B\x0C\r"), '/') . ']*+';
          $field = '/\G' . $quoted . '(?:' . $blank . '"((?:[^"]++|"")*+)"([^' . $quoted . ']*+)|(?!' . $blank . '")([^' . $quoted . ']*+))/';
+         $unsafe = '/[^\x20-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]/';
          $record = '';
          $rest = NULL;
          while (($line = fgets($handle)) !== FALSE || $record !== '')
          {
             $record .= ($line === FALSE) ? '' : $line;
             $text = substr($record, 0, strlen($record) - ((substr($record, -2) === "\r\n") ? 2 : ((strpbrk(substr($record, -1), "\r\n") !== FALSE) ? 1 : 0)));
+            $ascii = !preg_match($unsafe, $text);
             if ($text === '')
             {
                $row = array(NULL);
@@ -43,11 +45,12 @@
             {
                $row = explode($separator, $text);
             }
-            else if ($text[0] === '"' && substr($text, -1) === '"' && substr_count($text, '"') == 2 * count($row = explode('"' . $separator . '"', substr($text, 1, -1))) && preg_match('//u', $text))
+            else if ($text[0] === '"' && substr($text, -1) === '"' && substr_count($text, '"') == 2 * count($row = explode('"' . $separator . '"', substr($text, 1, -1))) && ($ascii || preg_match('//u', $text)))
             {
             }
             else
             {
+               $ascii = FALSE;
                preg_match_all($field, $separator . $text, $m, PREG_PATTERN_ORDER | PREG_UNMATCHED_AS_NULL);
                $whole = strlen(implode('', $m[0])) == strlen($text) + 1;
                if (!$whole && $line !== FALSE)
@@ -83,6 +86,26 @@
                }
             }
             $record = '';
+            if ($ascii && isset($row[7]))
+            {
+               $out .= ($count++ ? ',{"title":"' : '{"title":"') . $row[0] . '","date":"' . $row[1] . '","starttime":"' . $row[2] . '","enddate":"' . $row[3] . '","endtime":"' . $row[4] . '","color":"' . $row[5] . '","url":"' . $row[6] . '","description":"' . $row[7] . '"}';
+               if (strlen($out) > 65536)
+               {
+                  echo $out;
+                  $out = '';
+                  if (microtime(TRUE) > $deadline)
+                  {
+                     $fail('took too long to read; the list shows its first ' . $count . ' events');
+                     return;
+                  }
+                  if ($memory > 0 && memory_get_usage() > $memory)
+                  {
+                     $fail('needs more memory than memory_limit allows; the list shows its first ' . $count . ' events');
+                     return;
+                  }
+               }
+               continue;
+            }
             $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row[0] ?? NULL, 'date' => $row[1] ?? NULL, 'starttime' => $row[2] ?? NULL, 'enddate' => $row[3] ?? NULL, 'endtime' => $row[4] ?? NULL, 'color' => $row[5] ?? NULL, 'url' => $row[6] ?? NULL, 'description' => $row[7] ?? NULL), $flags);
             if (strlen($out) > 65536)
             {
