@@ -369,18 +369,35 @@ CString GenerateMySqlLoader(const CBrindleExtension& s)
     php.line(u"         $sql = \"", EscapePhpDoubleQuoted(sql), u"\";");
     // Rows come from the server as they are read, not all held first.
     php.line(u"         $result = mysqli_query($db, $sql, MYSQLI_USE_RESULT);");
-    php.line(u"         $missing = array_diff(['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url'], "
-             u"array_column(mysqli_fetch_fields($result), 'name'));");
+    php.line(u"         $names = array_column(mysqli_fetch_fields($result), 'name');");
+    php.line(u"         $missing = array_diff(['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url'], $names);");
     php.line(u"         if ($missing)");
     php.line(u"         {");
     php.line(u"            $fail('has no column ' . implode(', ', $missing) . '; the events show those values empty');");
     php.line(u"         }");
-    php.line(u"         while ($row = mysqli_fetch_assoc($result))");
+    // Rows come as lists, cheaper than keyed arrays; a column that is missing reads as null. A row
+    // whose values are all printable ASCII that needs no escape of the page's is written as it
+    // stands, without json_encode.
+    php.line(u"         $column = array_flip($names);");
+    php.line(u"         [$title, $description, $date, $start, $end, $color, $link] = array_map(function ($name) use ($column) { return $column[$name] ?? -1; }, "
+             u"['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url']);");
+    php.line(uR"php(         $unsafe = '/[^\x20\x21\x23-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]/';)php");
+    php.line(u"         while ($row = mysqli_fetch_row($result))");
     php.line(u"         {");
-    php.line(u"            $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row['name'] ?? NULL, "
-             u"'description' => $row['description'] ?? NULL, 'date' => $row['startdate'] ?? NULL, "
-             u"'starttime' => $row['starttime'] ?? NULL, 'endtime' => $row['endtime'] ?? NULL, "
-             u"'color' => $row['color'] ?? NULL, 'url' => $row['url'] ?? NULL), $flags);");
+    php.line(u"            if (isset($row[$title], $row[$description], $row[$date], $row[$start], $row[$end], $row[$color], $row[$link]) && "
+             u"!preg_match($unsafe, $row[$title] . $row[$description] . $row[$date] . $row[$start] . $row[$end] . $row[$color] . $row[$link]))");
+    php.line(u"            {");
+    php.line(u"               $out .= ($count++ ? ',{\"title\":\"' : '{\"title\":\"') . $row[$title] . '\",\"description\":\"' . $row[$description] . "
+             u"'\",\"date\":\"' . $row[$date] . '\",\"starttime\":\"' . $row[$start] . '\",\"endtime\":\"' . $row[$end] . "
+             u"'\",\"color\":\"' . $row[$color] . '\",\"url\":\"' . $row[$link] . '\"}';");
+    php.line(u"            }");
+    php.line(u"            else");
+    php.line(u"            {");
+    php.line(u"               $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row[$title] ?? NULL, "
+             u"'description' => $row[$description] ?? NULL, 'date' => $row[$date] ?? NULL, "
+             u"'starttime' => $row[$start] ?? NULL, 'endtime' => $row[$end] ?? NULL, "
+             u"'color' => $row[$color] ?? NULL, 'url' => $row[$link] ?? NULL), $flags);");
+    php.line(u"            }");
     writeFlush(php, u"            ");
     php.line(u"         }");
     // A read that fails among the rows may end them without an exception on some versions.
