@@ -205,9 +205,75 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
         // A row of eight values or more of printable ASCII that need no escape of the page's is
         // written as it stands, without json_encode.
         php.line(uR"php(         $unsafe = '/[^\x20-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]/';)php");
+        // Most files are whole pieces of such rows, each of eight values or more, all quoted
+        // without quotes inside or none quoted: those pieces become events by one replacement
+        // each. From the first other line on, the rest is read line by line.
+        php.line(u"         $leftover = '';");
+        if (separator != u"\"") {
+            php.line(uR"php(         $safe = implode('', array_diff(range(' ', '~'), ['"', '\\', '<', '>', '&', "'"]));)php");
+            php.line(uR"php(         $inQuotes = '"([' . preg_quote($safe, '/') . ']*+)"';)php");
+            php.line(uR"php(         $bare = '([' . preg_quote(str_replace($separator, '', $safe), '/') . ']*+)';)php");
+            php.line(uR"php(         $simple = '(?|' . $inQuotes . str_repeat($quoted . $inQuotes, 7) . '(?:' . $quoted . $inQuotes . ')*+|' . $bare . str_repeat($quoted . $bare, 7) . '(?:' . $quoted . $bare . ')*+)\r?\n';)php");
+            php.line(uR"php(         $skip = '/\A(?:' . $simple . ')*+/';)php");
+            php.line(uR"php(         $simple = '/\G' . $simple . '/';)php");
+            php.line(uR"php(         $template = '{"title":"$1","date":"$2","starttime":"$3","enddate":"$4","endtime":"$5","color":"$6","url":"$7","description":"$8"},';)php");
+            php.line(u"         $carry = '';");
+            php.line(u"         while (($chunk = fread($handle, 262144)) !== FALSE && $chunk !== '')");
+            php.line(u"         {");
+            php.line(u"            $piece = $carry . $chunk;");
+            php.line(uR"php(            $cut = strrpos($piece, "\n");)php");
+            php.line(u"            if ($cut === FALSE)");
+            php.line(u"            {");
+            php.line(u"               $carry = $piece;");
+            php.line(u"               if (strlen($carry) > 65536)");
+            php.line(u"               {");
+            php.line(u"                  break;");
+            php.line(u"               }");
+            php.line(u"               continue;");
+            php.line(u"            }");
+            php.line(u"            $lines = substr($piece, 0, $cut + 1);");
+            php.line(u"            $carry = substr($piece, $cut + 1);");
+            php.line(u"            $json = preg_replace($simple, $template, $lines, -1, $n);");
+            php.line(uR"php(            if ($json === NULL || $n != substr_count($lines, "\n")))php");
+            php.line(u"            {");
+            php.line(u"               $after = preg_replace($skip, '', $lines) ?? $lines;");
+            php.line(u"               $json = preg_replace($simple, $template, substr($lines, 0, strlen($lines) - strlen($after)), -1, $n);");
+            php.line(u"               if ($json === NULL)");
+            php.line(u"               {");
+            php.line(u"                  $after = $lines;");
+            php.line(u"                  $n = 0;");
+            php.line(u"               }");
+            php.line(u"               $leftover = $after;");
+            php.line(u"            }");
+            php.line(u"            if ($n > 0)");
+            php.line(u"            {");
+            php.line(u"               $out .= ($count ? ',' : '') . substr($json, 0, -1);");
+            php.line(u"               $count += $n;");
+            writeFlush(php, u"               ");
+            php.line(u"            }");
+            php.line(u"            if ($leftover !== '')");
+            php.line(u"            {");
+            php.line(u"               break;");
+            php.line(u"            }");
+            php.line(u"         }");
+            php.line(u"         $leftover .= $carry;");
+        }
+        // Lines come from what the pieces left, then from the file.
+        php.line(u"         $taken = 0;");
+        php.line(u"         $take = function () use ($handle, &$leftover, &$taken)");
+        php.line(u"         {");
+        php.line(u"            if ($taken >= strlen($leftover))");
+        php.line(u"            {");
+        php.line(u"               return fgets($handle);");
+        php.line(u"            }");
+        php.line(uR"php(            $end = strpos($leftover, "\n", $taken);)php");
+        php.line(u"            $line = substr($leftover, $taken, ($end === FALSE) ? NULL : $end + 1 - $taken);");
+        php.line(u"            $taken = ($end === FALSE) ? strlen($leftover) : $end + 1;");
+        php.line(u"            return ($end === FALSE) ? $line . fgets($handle) : $line;");
+        php.line(u"         };");
         php.line(u"         $record = '';");
         php.line(u"         $rest = NULL;");
-        php.line(u"         while (($line = fgets($handle)) !== FALSE || $record !== '')");
+        php.line(u"         while (($line = $take()) !== FALSE || $record !== '')");
         php.line(u"         {");
         php.line(u"            $record .= ($line === FALSE) ? '' : $line;");
         php.line(uR"php(            $text = substr($record, 0, strlen($record) - ((substr($record, -2) === "\r\n") ? 2 : ((strpbrk(substr($record, -1), "\r\n") !== FALSE) ? 1 : 0)));)php");
@@ -240,7 +306,7 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
         php.line(u"                     continue;");
         php.line(u"                  }");
         php.line(u"                  $rest = fopen('php://temp/maxmemory:1048576', 'w+b');");
-        php.line(u"                  fwrite($rest, $record);");
+        php.line(u"                  fwrite($rest, $record . substr($leftover, $taken));");
         php.line(u"                  stream_copy_to_stream($handle, $rest);");
         php.line(u"                  rewind($rest);");
         php.line(u"                  break;");

@@ -72,6 +72,10 @@ function randomCsv(seed, separator) {
   return Buffer.concat(bytes);
 }
 
+function manyPlain(count) {
+  return Array.from({ length: count }, (_, i) => ({ ...plainEvents[i % plainEvents.length], title: `EVENT ${i}` }));
+}
+
 function manyEvents(count) {
   return Array.from({ length: count }, (_, i) => ({
     ...hostileEvents[i % hostileEvents.length], title: `${hostileEvents[i % hostileEvents.length].title} ${i}`,
@@ -97,6 +101,13 @@ describe('online CSV file', () => {
     ['rows of eight values and more, quoted or not, beside rows that need escapes', ';',
       '"a";"b";"c";"d";"e";"f";"g";"h"\r\na;b;c;d;e;f;g;h;i;j\r\n"a;b";"c""d";e;f;g;h;i;j\r\n"a";"b";"c";"d";"e";"f";"g"\r\n'
       + 'a;b;c;d;e;f;g\r\n"<a>";"&";"\'";"\\\\";"/";"{}";"[]";"\x7f"\r\n"";"";"";"";"";"";"";""\r\n;;;;;;;\r\n"a"x;b;c;d;e;f;g;h\r\n'],
+    // Whole pieces of such rows become events at once: the other rows after a long run of them,
+    // within a line and at the file's end.
+    ['a long run of plain rows, then others, then plain rows again', ';', toCsv([...manyPlain(4000), ...hostileEvents, ...manyPlain(50)], ';')],
+    ['plain rows around a row of seven values, the last without a line end', '+',
+      toCsv(manyPlain(2000), '+') + '"a"+"b"+"c"+"d"+"e"+"f"+"g"\n' + toCsv(manyPlain(3), '+') + 'a+b+c+d+e+f+g+h'],
+    ['plain rows of bare values with LF and CR LF, and lone CRs', '.',
+      Array.from({ length: 3000 }, (_, i) => `T${i}.d.s.e.x.c.u.text ${i}${i % 2 ? '\n' : '\r\n'}`).join('') + 'a.b.c.d.e.f.g.h\r\r\n'],
     ...Array.from({ length: 60 }, (_, seed) => [`random file ${seed}`, seed % 2 ? ',' : ';', randomCsv(seed + 1, seed % 2 ? ',' : ';')]),
   ];
   for (const [name, separator, content] of cases) {
