@@ -2,8 +2,9 @@
 // production php.ini, opcache on) and a MariaDB server, 10 000 events per source, load from wrk
 // at 100 and 400 connections. Each PHP page's requests per second are given as a share of the same
 // events published as a static page, measured in the same run, with the CPU that php-fpm's and
-// nginx's workers spent a request and the share of the machine's CPU time left idle: the static
-// page costs nginx almost nothing, so on a loaded machine the share mostly counts the free CPUs.
+// nginx's workers (and MariaDB, for the MySQL page) spent a request and the share of the machine's
+// CPU time left idle: the static page costs nginx almost nothing, so on a loaded machine the share
+// mostly counts the free CPUs.
 // Beside it, each page's PHP cost a request against the loader it replaced
 // (tests/e2e/fixtures/loaders-before), both in PHP's command line with opcache in the same run.
 //
@@ -58,14 +59,23 @@ function childrenCpu(pidFile) {
   return total;
 }
 
+// CPU seconds (user and system) that one process, all its threads, has spent so far.
+function processCpu(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / clockTicks;
+}
+
 // The share of the machine's CPU time that was idle between two readings of /proc/stat.
 function cpuTimes() {
   const fields = readFileSync('/proc/stat', 'utf8').split('\n')[0].trim().split(/\s+/).slice(1).map(Number);
   return { idle: fields[3] + fields[4], total: fields.reduce((a, b) => a + b, 0) };
 }
 
-// Requests per second, and the CPU that php-fpm's and nginx's workers spent per request, in ms.
-async function wrk(url, connections, web) {
+// Requests per second, and the CPU that php-fpm's and nginx's workers and the database server
+// spent per request, in ms.
+async function wrk(url, connections, web, database) {
+  const db0 = processCpu(database);
   const fpm0 = childrenCpu(path.join(web.folder, 'php-fpm.pid'));
   const nginx0 = childrenCpu(path.join(web.folder, 'nginx.pid'));
   const cpu0 = cpuTimes();
@@ -80,6 +90,7 @@ async function wrk(url, connections, web) {
     rate,
     phpMs: ((childrenCpu(path.join(web.folder, 'php-fpm.pid')) - fpm0) * 1e3) / requests,
     nginxMs: ((childrenCpu(path.join(web.folder, 'nginx.pid')) - nginx0) * 1e3) / requests,
+    databaseMs: ((processCpu(database) - db0) * 1e3) / requests,
     idle: (cpu1.idle - cpu0.idle) / (cpu1.total - cpu0.total),
   };
 }
@@ -131,17 +142,18 @@ try {
   }
 
   for (const connections of [100, 400]) {
-    const runs = { static: await wrk(`${web.url}/static.html`, connections, web) };
-    for (const name of Object.keys(pages)) runs[name] = await wrk(`${web.url}/${name}.php`, connections, web);
+    const runs = { static: await wrk(`${web.url}/static.html`, connections, web, mariadb.pid) };
+    for (const name of Object.keys(pages)) runs[name] = await wrk(`${web.url}/${name}.php`, connections, web, mariadb.pid);
     const { rate: base } = runs.static;
     report(`BM_WebStack/static/connections:${connections}`, 1e3 / base, 'ms',
       `${base.toFixed(0)} req/s, the static page with the same events; nginx ${runs.static.nginxMs.toFixed(2)} ms CPU a request; `
       + `CPUs ${(runs.static.idle * 100).toFixed(0)}% idle`);
     for (const name of Object.keys(pages)) {
-      const { rate, phpMs, nginxMs, idle } = runs[name];
+      const { rate, phpMs, nginxMs, databaseMs, idle } = runs[name];
+      const database = name === 'mysql' ? `, MariaDB ${databaseMs.toFixed(1)} ms` : '';
       report(`BM_WebStack/${name}/connections:${connections}`, 1e3 / rate, 'ms',
         `${rate.toFixed(0)} req/s: ${(rate / base).toFixed(3)} of the static page's; php-fpm ${phpMs.toFixed(1)} ms, `
-        + `nginx ${nginxMs.toFixed(2)} ms CPU a request; CPUs ${(idle * 100).toFixed(0)}% idle`);
+        + `nginx ${nginxMs.toFixed(2)} ms${database} CPU a request; CPUs ${(idle * 100).toFixed(0)}% idle`);
     }
   }
 
