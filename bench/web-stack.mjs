@@ -1,9 +1,12 @@
 // The online sources' pages under load, as a live site serves them: nginx with php-fpm (Debian's
 // production php.ini, opcache on) and a MariaDB server, 10 000 events per source, load from wrk
 // at 100 and 400 connections. Each PHP page's requests per second are given as a share of the same
-// events published as a static page, measured in the same run. Beside it, the CSV page's PHP cost
-// per request against the loader it replaced (tests/e2e/fixtures/loaders-before), both in PHP's
-// command line with opcache in the same run.
+// events published as a static page, measured in the same run, with the CPU that php-fpm's and
+// nginx's workers (and MariaDB, for the MySQL page) spent a request and the share of the machine's
+// CPU time left idle: the static page costs nginx almost nothing, so on a loaded machine the share
+// mostly counts the free CPUs.
+// Beside it, each page's PHP cost a request against the loader it replaced
+// (tests/e2e/fixtures/loaders-before), both in PHP's command line with opcache in the same run.
 //
 //   node bench/web-stack.mjs [--benchmark_out=FILE] [--seconds=N]
 //
@@ -11,7 +14,7 @@
 // DOCKET_PAGE_WRITER names the page writer. The figures are written as Google Benchmark JSON, so
 // tools/run-benchmarks puts them into docs/benchmarks.md beside the other programs'.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { eventRecord, writePage } from '../tests/e2e/harness/pages.mjs';
@@ -35,23 +38,71 @@ const events = Array.from({ length: count }, (_, i) => ({
 }));
 const account = { database: 'site', table: 'events', user: 'www', password: 'bench-password' };
 
-async function wrk(url, connections) {
+const clockTicks = 100; // USER_HZ, the unit of /proc's CPU times on Linux
+
+// CPU seconds (user and system) that a process's children have spent so far: php-fpm's workers or
+// nginx's, read from /proc.
+function childrenCpu(pidFile) {
+  const parent = readFileSync(pidFile, 'utf8').trim();
+  let total = 0;
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields[1] === parent) total += (Number(fields[11]) + Number(fields[12])) / clockTicks;
+  }
+  return total;
+}
+
+// CPU seconds (user and system) that one process, all its threads, has spent so far.
+function processCpu(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / clockTicks;
+}
+
+// The share of the machine's CPU time that was idle between two readings of /proc/stat.
+function cpuTimes() {
+  const fields = readFileSync('/proc/stat', 'utf8').split('\n')[0].trim().split(/\s+/).slice(1).map(Number);
+  return { idle: fields[3] + fields[4], total: fields.reduce((a, b) => a + b, 0) };
+}
+
+// Requests per second, and the CPU that php-fpm's and nginx's workers and the database server
+// spent per request, in ms.
+async function wrk(url, connections, web, database) {
+  const db0 = processCpu(database);
+  const fpm0 = childrenCpu(path.join(web.folder, 'php-fpm.pid'));
+  const nginx0 = childrenCpu(path.join(web.folder, 'nginx.pid'));
+  const cpu0 = cpuTimes();
   const text = await run('wrk', ['-t', '4', '-c', String(connections), '-d', `${seconds}s`, '--timeout', '30s', url],
     { timeoutMs: (seconds + 60) * 1000 });
+  const cpu1 = cpuTimes();
   const rate = Number(text.match(/Requests\/sec:\s*([\d.]+)/)[1]);
+  const requests = Number(text.match(/(\d+) requests in/)[1]);
   const bad = text.match(/Non-2xx or 3xx responses: (\d+)/);
   assert.ok(!bad, `${url}: ${bad?.[1]} failed responses`);
-  return rate;
+  return {
+    rate,
+    phpMs: ((childrenCpu(path.join(web.folder, 'php-fpm.pid')) - fpm0) * 1e3) / requests,
+    nginxMs: ((childrenCpu(path.join(web.folder, 'nginx.pid')) - nginx0) * 1e3) / requests,
+    databaseMs: ((processCpu(database) - db0) * 1e3) / requests,
+    idle: (cpu1.idle - cpu0.idle) / (cpu1.total - cpu0.total),
+  };
 }
 
 // CPU seconds that PHP's command line spends on a block, per run, over rounds runs in one process.
-async function phpCost(block, folder, rounds = 30) {
+async function phpCost(block, folder, ini = [], rounds = 30) {
   const file = path.join(folder, `cost-${Math.random().toString(36).slice(2)}.php`);
   writeFileSync(file, block);
   const script = `$r = getrusage(); for ($docket_round = 0; $docket_round < ${rounds}; $docket_round++) { ob_start(); include '${file}'; ob_end_clean(); }`
     + ' $s = getrusage(); echo (($s["ru_utime.tv_sec"] - $r["ru_utime.tv_sec"]) + ($s["ru_utime.tv_usec"] - $r["ru_utime.tv_usec"]) / 1e6'
     + ` + ($s["ru_stime.tv_sec"] - $r["ru_stime.tv_sec"]) + ($s["ru_stime.tv_usec"] - $r["ru_stime.tv_usec"]) / 1e6) / ${rounds};`;
-  return Number(await run('php', ['-d', 'opcache.enable_cli=1', '-r', script]));
+  return Number(await run('php', ['-d', 'opcache.enable_cli=1', ...ini, '-r', script]));
 }
 
 function block(page) {
@@ -91,26 +142,42 @@ try {
   }
 
   for (const connections of [100, 400]) {
-    const rates = { static: await wrk(`${web.url}/static.html`, connections) };
-    for (const name of Object.keys(pages)) rates[name] = await wrk(`${web.url}/${name}.php`, connections);
-    report(`BM_WebStack/static/connections:${connections}`, 1e3 / rates.static, 'ms',
-      `${rates.static.toFixed(0)} req/s, the static page with the same events`);
+    const runs = { static: await wrk(`${web.url}/static.html`, connections, web, mariadb.pid) };
+    for (const name of Object.keys(pages)) runs[name] = await wrk(`${web.url}/${name}.php`, connections, web, mariadb.pid);
+    const { rate: base } = runs.static;
+    report(`BM_WebStack/static/connections:${connections}`, 1e3 / base, 'ms',
+      `${base.toFixed(0)} req/s, the static page with the same events; nginx ${runs.static.nginxMs.toFixed(2)} ms CPU a request; `
+      + `CPUs ${(runs.static.idle * 100).toFixed(0)}% idle`);
     for (const name of Object.keys(pages)) {
-      report(`BM_WebStack/${name}/connections:${connections}`, 1e3 / rates[name], 'ms',
-        `${rates[name].toFixed(0)} req/s: ${(rates[name] / rates.static).toFixed(3)} of the static page's`);
+      const { rate, phpMs, nginxMs, databaseMs, idle } = runs[name];
+      const database = name === 'mysql' ? `, MariaDB ${databaseMs.toFixed(1)} ms` : '';
+      report(`BM_WebStack/${name}/connections:${connections}`, 1e3 / rate, 'ms',
+        `${rate.toFixed(0)} req/s: ${(rate / base).toFixed(3)} of the static page's; php-fpm ${phpMs.toFixed(1)} ms, `
+        + `nginx ${nginxMs.toFixed(2)} ms${database} CPU a request; CPUs ${(idle * 100).toFixed(0)}% idle`);
     }
   }
 
-  // The CSV loader's PHP cost, from a local copy of the same file.
-  const local = path.join(docroot, 'events.csv');
-  const current = path.join(docroot, 'csv-local.php');
-  await writePage(current, { m_nDataSource: 1, m_strUrl: local, m_strSeparator: ';' });
-  const earlier = readFileSync(path.join(root, 'tests/e2e/fixtures/loaders-before/csv.php'), 'utf8')
-    .replace('http://127.0.0.1:8080/events.csv', local).replace("fgetcsv($handle, 0, ','", "fgetcsv($handle, 0, ';'");
-  const costNow = await phpCost(block(current), docroot);
-  const costBefore = await phpCost(earlier, docroot);
-  report('BM_CsvPageCost/now', costNow * 1e3, 'ms', `CPU per request for ${count} events: ${(costBefore / costNow).toFixed(2)}x less than before`);
-  report('BM_CsvPageCost/before', costBefore * 1e3, 'ms', 'CPU per request of the loader with fgetcsv and the whole list in memory');
+  // Each page's PHP cost in the command line, the sources read from local copies of the same files,
+  // beside the loader it replaced (tests/e2e/fixtures/loaders-before: the whole list in memory).
+  const earlier = (name, replacements) => replacements.reduce((text, [from, to]) => text.replace(from, to),
+    readFileSync(path.join(root, 'tests/e2e/fixtures/loaders-before', `${name}.php`), 'utf8'));
+  const local = { csv: path.join(docroot, 'events.csv'), json: path.join(docroot, 'events.json') };
+  const costs = {
+    csv: [{ ...pages.csv, m_strUrl: local.csv },
+      [['http://127.0.0.1:8080/events.csv', local.csv], ["fgetcsv($handle, 0, ','", "fgetcsv($handle, 0, ';'"]]],
+    json: [{ ...pages.json, m_strUrl: local.json }, [['http://127.0.0.1:8080/events.json', local.json]]],
+    mysql: [pages.mysql, [["'calendar'", `'${account.database}'`], ["'docket'", `'${account.user}'`],
+      ["'s3cret'", `'${account.password}'`], ['`events`', `\`${account.table}\``]]],
+  };
+  const ini = ['-d', `mysqli.default_port=${mariadb.port}`];
+  for (const [name, [settings, replacements]] of Object.entries(costs)) {
+    const current = path.join(docroot, `${name}-local.php`);
+    await writePage(current, settings);
+    const now = await phpCost(block(current), docroot, ini);
+    const before = await phpCost(earlier(name, replacements), docroot, ini);
+    report(`BM_PageCost/${name}/now`, now * 1e3, 'ms', `PHP CPU a request for ${count} events: ${(before / now).toFixed(2)}x less than before`);
+    report(`BM_PageCost/${name}/before`, before * 1e3, 'ms', 'PHP CPU a request of the loader that held the whole list in memory');
+  }
 } finally {
   await stopEverything();
 }

@@ -202,12 +202,82 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
         php.line(uR"php(         $quoted = preg_quote($separator, '/');)php");
         php.line(uR"php(         $blank = '[' . preg_quote(str_replace($separator, '', " \t\n\x0B\x0C\r"), '/') . ']*+';)php");
         php.line(uR"php(         $field = '/\G' . $quoted . '(?:' . $blank . '"((?:[^"]++|"")*+)"([^' . $quoted . ']*+)|(?!' . $blank . '")([^' . $quoted . ']*+))/';)php");
+        // A row of eight values or more of printable ASCII that need no escape of the page's is
+        // written as it stands, without json_encode.
+        php.line(uR"php(         $unsafe = '/[^\x20-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]/';)php");
+        // Most files are whole pieces of such rows, each of eight values or more, all quoted
+        // without quotes inside or none quoted: those pieces become events by one replacement
+        // each. From the first other line on, the rest is read line by line.
+        php.line(u"         $leftover = '';");
+        if (separator != u"\"") {
+            php.line(uR"php(         $safe = implode('', array_diff(range(' ', '~'), ['"', '\\', '<', '>', '&', "'"]));)php");
+            php.line(uR"php(         $inQuotes = '"([' . preg_quote($safe, '/') . ']*+)"';)php");
+            php.line(uR"php(         $bare = '([' . preg_quote(str_replace($separator, '', $safe), '/') . ']*+)';)php");
+            php.line(uR"php(         $simple = '(?|' . $inQuotes . str_repeat($quoted . $inQuotes, 7) . '(?:' . $quoted . $inQuotes . ')*+|' . $bare . str_repeat($quoted . $bare, 7) . '(?:' . $quoted . $bare . ')*+)\r?\n';)php");
+            php.line(uR"php(         $skip = '/\A(?:' . $simple . ')*+/';)php");
+            php.line(uR"php(         $simple = '/\G' . $simple . '/';)php");
+            php.line(uR"php(         $template = '{"title":"$1","date":"$2","starttime":"$3","enddate":"$4","endtime":"$5","color":"$6","url":"$7","description":"$8"},';)php");
+            php.line(u"         $carry = '';");
+            php.line(u"         while (($chunk = fread($handle, 262144)) !== FALSE && $chunk !== '')");
+            php.line(u"         {");
+            php.line(u"            $piece = $carry . $chunk;");
+            php.line(uR"php(            $cut = strrpos($piece, "\n");)php");
+            php.line(u"            if ($cut === FALSE)");
+            php.line(u"            {");
+            php.line(u"               $carry = $piece;");
+            php.line(u"               if (strlen($carry) > 65536)");
+            php.line(u"               {");
+            php.line(u"                  break;");
+            php.line(u"               }");
+            php.line(u"               continue;");
+            php.line(u"            }");
+            php.line(u"            $lines = substr($piece, 0, $cut + 1);");
+            php.line(u"            $carry = substr($piece, $cut + 1);");
+            php.line(u"            $json = preg_replace($simple, $template, $lines, -1, $n);");
+            php.line(uR"php(            if ($json === NULL || $n != substr_count($lines, "\n")))php");
+            php.line(u"            {");
+            php.line(u"               $after = preg_replace($skip, '', $lines) ?? $lines;");
+            php.line(u"               $json = preg_replace($simple, $template, substr($lines, 0, strlen($lines) - strlen($after)), -1, $n);");
+            php.line(u"               if ($json === NULL)");
+            php.line(u"               {");
+            php.line(u"                  $after = $lines;");
+            php.line(u"                  $n = 0;");
+            php.line(u"               }");
+            php.line(u"               $leftover = $after;");
+            php.line(u"            }");
+            php.line(u"            if ($n > 0)");
+            php.line(u"            {");
+            php.line(u"               $out .= ($count ? ',' : '') . substr($json, 0, -1);");
+            php.line(u"               $count += $n;");
+            writeFlush(php, u"               ");
+            php.line(u"            }");
+            php.line(u"            if ($leftover !== '')");
+            php.line(u"            {");
+            php.line(u"               break;");
+            php.line(u"            }");
+            php.line(u"         }");
+            php.line(u"         $leftover .= $carry;");
+        }
+        // Lines come from what the pieces left, then from the file.
+        php.line(u"         $taken = 0;");
+        php.line(u"         $take = function () use ($handle, &$leftover, &$taken)");
+        php.line(u"         {");
+        php.line(u"            if ($taken >= strlen($leftover))");
+        php.line(u"            {");
+        php.line(u"               return fgets($handle);");
+        php.line(u"            }");
+        php.line(uR"php(            $end = strpos($leftover, "\n", $taken);)php");
+        php.line(u"            $line = substr($leftover, $taken, ($end === FALSE) ? NULL : $end + 1 - $taken);");
+        php.line(u"            $taken = ($end === FALSE) ? strlen($leftover) : $end + 1;");
+        php.line(u"            return ($end === FALSE) ? $line . fgets($handle) : $line;");
+        php.line(u"         };");
         php.line(u"         $record = '';");
         php.line(u"         $rest = NULL;");
-        php.line(u"         while (($line = fgets($handle)) !== FALSE || $record !== '')");
+        php.line(u"         while (($line = $take()) !== FALSE || $record !== '')");
         php.line(u"         {");
         php.line(u"            $record .= ($line === FALSE) ? '' : $line;");
         php.line(uR"php(            $text = substr($record, 0, strlen($record) - ((substr($record, -2) === "\r\n") ? 2 : ((strpbrk(substr($record, -1), "\r\n") !== FALSE) ? 1 : 0)));)php");
+        php.line(u"            $ascii = !preg_match($unsafe, $text);");
         php.line(u"            if ($text === '')");
         php.line(u"            {");
         php.line(u"               $row = array(NULL);");
@@ -218,12 +288,13 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
         php.line(u"            }");
         // The usual quoted line: every value in quotes, none holding a quote.
         if (separator != u"\"") {
-            php.line(uR"php(            else if ($text[0] === '"' && substr($text, -1) === '"' && substr_count($text, '"') == 2 * count($row = explode('"' . $separator . '"', substr($text, 1, -1))) && preg_match('//u', $text)))php");
+            php.line(uR"php(            else if ($text[0] === '"' && substr($text, -1) === '"' && substr_count($text, '"') == 2 * count($row = explode('"' . $separator . '"', substr($text, 1, -1))) && ($ascii || preg_match('//u', $text))))php");
             php.line(u"            {");
             php.line(u"            }");
         }
         php.line(u"            else");
         php.line(u"            {");
+        php.line(u"               $ascii = FALSE;");
         php.line(u"               preg_match_all($field, $separator . $text, $m, PREG_PATTERN_ORDER | PREG_UNMATCHED_AS_NULL);");
         php.line(u"               $whole = strlen(implode('', $m[0])) == strlen($text) + 1;");
         // A quoted value goes on in the next line; a very long one is left to fgetcsv, from a
@@ -235,7 +306,7 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
         php.line(u"                     continue;");
         php.line(u"                  }");
         php.line(u"                  $rest = fopen('php://temp/maxmemory:1048576', 'w+b');");
-        php.line(u"                  fwrite($rest, $record);");
+        php.line(u"                  fwrite($rest, $record . substr($leftover, $taken));");
         php.line(u"                  stream_copy_to_stream($handle, $rest);");
         php.line(u"                  rewind($rest);");
         php.line(u"                  break;");
@@ -262,6 +333,14 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
         php.line(u"               }");
         php.line(u"            }");
         php.line(u"            $record = '';");
+        php.line(u"            if ($ascii && isset($row[7]))");
+        php.line(u"            {");
+        php.line(u"               $out .= ($count++ ? ',{\"title\":\"' : '{\"title\":\"') . $row[0] . '\",\"date\":\"' . $row[1] . "
+                 u"'\",\"starttime\":\"' . $row[2] . '\",\"enddate\":\"' . $row[3] . '\",\"endtime\":\"' . $row[4] . "
+                 u"'\",\"color\":\"' . $row[5] . '\",\"url\":\"' . $row[6] . '\",\"description\":\"' . $row[7] . '\"}';");
+        writeFlush(php, u"               ");
+        php.line(u"               continue;");
+        php.line(u"            }");
         writeCsvEvent(php, u"            ");
         php.line(u"         }");
         php.line(u"         if ($rest !== NULL)");
@@ -356,18 +435,35 @@ CString GenerateMySqlLoader(const CBrindleExtension& s)
     php.line(u"         $sql = \"", EscapePhpDoubleQuoted(sql), u"\";");
     // Rows come from the server as they are read, not all held first.
     php.line(u"         $result = mysqli_query($db, $sql, MYSQLI_USE_RESULT);");
-    php.line(u"         $missing = array_diff(['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url'], "
-             u"array_column(mysqli_fetch_fields($result), 'name'));");
+    php.line(u"         $names = array_column(mysqli_fetch_fields($result), 'name');");
+    php.line(u"         $missing = array_diff(['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url'], $names);");
     php.line(u"         if ($missing)");
     php.line(u"         {");
     php.line(u"            $fail('has no column ' . implode(', ', $missing) . '; the events show those values empty');");
     php.line(u"         }");
-    php.line(u"         while ($row = mysqli_fetch_assoc($result))");
+    // Rows come as lists, cheaper than keyed arrays; a column that is missing reads as null. A row
+    // whose values are all printable ASCII that needs no escape of the page's is written as it
+    // stands, without json_encode.
+    php.line(u"         $column = array_flip($names);");
+    php.line(u"         [$title, $description, $date, $start, $end, $color, $link] = array_map(function ($name) use ($column) { return $column[$name] ?? -1; }, "
+             u"['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url']);");
+    php.line(uR"php(         $unsafe = '/[^\x20\x21\x23-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]/';)php");
+    php.line(u"         while ($row = mysqli_fetch_row($result))");
     php.line(u"         {");
-    php.line(u"            $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row['name'] ?? NULL, "
-             u"'description' => $row['description'] ?? NULL, 'date' => $row['startdate'] ?? NULL, "
-             u"'starttime' => $row['starttime'] ?? NULL, 'endtime' => $row['endtime'] ?? NULL, "
-             u"'color' => $row['color'] ?? NULL, 'url' => $row['url'] ?? NULL), $flags);");
+    php.line(u"            if (isset($row[$title], $row[$description], $row[$date], $row[$start], $row[$end], $row[$color], $row[$link]) && "
+             u"!preg_match($unsafe, $row[$title] . $row[$description] . $row[$date] . $row[$start] . $row[$end] . $row[$color] . $row[$link]))");
+    php.line(u"            {");
+    php.line(u"               $out .= ($count++ ? ',{\"title\":\"' : '{\"title\":\"') . $row[$title] . '\",\"description\":\"' . $row[$description] . "
+             u"'\",\"date\":\"' . $row[$date] . '\",\"starttime\":\"' . $row[$start] . '\",\"endtime\":\"' . $row[$end] . "
+             u"'\",\"color\":\"' . $row[$color] . '\",\"url\":\"' . $row[$link] . '\"}';");
+    php.line(u"            }");
+    php.line(u"            else");
+    php.line(u"            {");
+    php.line(u"               $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row[$title] ?? NULL, "
+             u"'description' => $row[$description] ?? NULL, 'date' => $row[$date] ?? NULL, "
+             u"'starttime' => $row[$start] ?? NULL, 'endtime' => $row[$end] ?? NULL, "
+             u"'color' => $row[$color] ?? NULL, 'url' => $row[$link] ?? NULL), $flags);");
+    php.line(u"            }");
     writeFlush(php, u"            ");
     php.line(u"         }");
     // A read that fails among the rows may end them without an exception on some versions.
@@ -400,6 +496,14 @@ CString GenerateJsonLoader(const CBrindleExtension& s)
     // Most entries go in runs: every whole entry in the piece read so far that a comma follows,
     // decoded and encoded together.
     php.line(u"         $run = '/' . substr($value, 0, strrpos($value, '[ \\t')) . '(?:[ \\t\\n\\r]*+(?:(?&o)|(?&a)|(?&s)|[^\\[\\]{}\",: \\t\\n\\r]++)[ \\t\\n\\r]*+,)++/As';");
+    // Most files hold flat objects already written as the page writes them: strings of printable
+    // ASCII that need no escape of the page's, whole numbers, true, false and null, without
+    // blanks. When the first entry is such an object and names no key twice (a repeated key keeps
+    // only its last value), the entries of its shape, the same keys in the same order, go out as
+    // they stand.
+    php.line(uR"php(         $string = '"(?:[\x20\x21\x23-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]|\\\\[\\\\nrt])*+"';)php");
+    php.line(uR"php(         $scalar = '(?:' . $string . '|null|true|false|0|-?[1-9][0-9]{0,14}+)';)php");
+    php.line(uR"php(         $shaped = '/\{' . $string . ':' . $scalar . '(?:,' . $string . ':' . $scalar . ')*+\},/A';)php");
     php.line(u"         $singly = 0;");
     php.line(u"         $buffer = '';");
     php.line(u"         $at = 0;");
@@ -441,8 +545,25 @@ CString GenerateJsonLoader(const CBrindleExtension& s)
     php.line(u"         $ended = $blanks() && $buffer[$at] == ']';");
     php.line(u"         $at += $ended ? 1 : 0;");
     php.line(u"         $skipped = 0;");
+    php.line(uR"php(         if (!$ended && preg_match($shaped, $buffer, $m, 0, $at) && preg_match_all('/(' . $string . '):/', $m[0], $names) == count((array) json_decode(substr($m[0], 0, -1)))))php");
+    php.line(u"         {");
+    php.line(uR"php(            $shaped = '/\G\{' . implode(':' . $scalar . ',', array_map(function ($name) { return preg_quote($name, '/'); }, $names[1])) . ':' . $scalar . '\},/';)php");
+    php.line(u"         }");
+    php.line(u"         else");
+    php.line(u"         {");
+    php.line(u"            $shaped = NULL;");
+    php.line(u"         }");
     php.line(u"         while (!$ended)");
     php.line(u"         {");
+    php.line(u"            if ($shaped !== NULL && $at >= $singly && preg_match_all($shaped, $buffer, $m, PREG_PATTERN_ORDER, $at))");
+    php.line(u"            {");
+    php.line(u"               $text = implode('', $m[0]);");
+    php.line(u"               $at += strlen($text);");
+    php.line(u"               $out .= ($count ? ',' : '') . substr($text, 0, -1);");
+    php.line(u"               $count += count($m[0]);");
+    writeFlush(php, u"               ");
+    php.line(u"               continue;");
+    php.line(u"            }");
     php.line(u"            if ($at >= $singly && preg_match($run, $buffer, $m, 0, $at))");
     php.line(u"            {");
     php.line(u"               $batch = json_decode('[' . substr($m[0], 0, -1) . ']', FALSE, 512, JSON_INVALID_UTF8_SUBSTITUTE);");

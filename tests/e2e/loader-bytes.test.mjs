@@ -72,6 +72,10 @@ function randomCsv(seed, separator) {
   return Buffer.concat(bytes);
 }
 
+function manyPlain(count) {
+  return Array.from({ length: count }, (_, i) => ({ ...plainEvents[i % plainEvents.length], title: `EVENT ${i}` }));
+}
+
 function manyEvents(count) {
   return Array.from({ length: count }, (_, i) => ({
     ...hostileEvents[i % hostileEvents.length], title: `${hostileEvents[i % hostileEvents.length].title} ${i}`,
@@ -93,6 +97,17 @@ describe('online CSV file', () => {
       '"two\r\nlines";"x""y" z;  "lead";a"b\r\n"open\nstill open";end\r\n"last'],
     ['line ends of every kind', ';', 'a\r;b\r\n\r;"q"\r;"z"\n\r\nc\r\r\r\n"x\r\ny"\r\r\n'],
     ['ten thousand events', ';', toCsv(manyEvents(10000), ';')],
+    // Rows of printable ASCII go out without json_encode: the rows that must not.
+    ['rows of eight values and more, quoted or not, beside rows that need escapes', ';',
+      '"a";"b";"c";"d";"e";"f";"g";"h"\r\na;b;c;d;e;f;g;h;i;j\r\n"a;b";"c""d";e;f;g;h;i;j\r\n"a";"b";"c";"d";"e";"f";"g"\r\n'
+      + 'a;b;c;d;e;f;g\r\n"<a>";"&";"\'";"\\\\";"/";"{}";"[]";"\x7f"\r\n"";"";"";"";"";"";"";""\r\n;;;;;;;\r\n"a"x;b;c;d;e;f;g;h\r\n'],
+    // Whole pieces of such rows become events at once: the other rows after a long run of them,
+    // within a line and at the file's end.
+    ['a long run of plain rows, then others, then plain rows again', ';', toCsv([...manyPlain(4000), ...hostileEvents, ...manyPlain(50)], ';')],
+    ['plain rows around a row of seven values, the last without a line end', '+',
+      toCsv(manyPlain(2000), '+') + '"a"+"b"+"c"+"d"+"e"+"f"+"g"\n' + toCsv(manyPlain(3), '+') + 'a+b+c+d+e+f+g+h'],
+    ['plain rows of bare values with LF and CR LF, and lone CRs', '.',
+      Array.from({ length: 3000 }, (_, i) => `T${i}.d.s.e.x.c.u.text ${i}${i % 2 ? '\n' : '\r\n'}`).join('') + 'a.b.c.d.e.f.g.h\r\r\n'],
     ...Array.from({ length: 60 }, (_, seed) => [`random file ${seed}`, seed % 2 ? ',' : ';', randomCsv(seed + 1, seed % 2 ? ',' : ';')]),
   ];
   for (const [name, separator, content] of cases) {
@@ -128,6 +143,16 @@ describe('online JSON file', () => {
     ['blanks everywhere', ` \r\n[ \t${JSON.stringify(first)} ,\n\n ${JSON.stringify(second)}\r\n] \n`],
     ['bytes that are not UTF-8', Buffer.concat([Buffer.from('[{"title": "caf'), Buffer.from([0xe9]), Buffer.from('"}, {"title": "x"}]')])],
     ['an empty array', '[ ]'],
+    // Flat objects as the page writes them go out as they stand: what may look so and is not.
+    ['flat objects, a repeated key among them', '[{"a":"x","b":1},{"a":"y","b":2},{"a":"z","a":3},{"a":"w","b":4},{"a":"v","b":5}]'],
+    ['flat objects whose first entry repeats a key', '[{"a":1,"a":2},{"a":3,"b":4},{"a":5,"b":6}]'],
+    ['flat objects of several shapes', '[{"a":"1","b":"2"},{"b":"3","a":"4"},{"a":"5"},{"a":"6","b":"7","c":"8"},{},{"a":"9","b":"0"}]'],
+    ['flat objects with escapes and numbers that change', '[{"t":"a\\nb\\\\c\\td\\re","n":-12,"z":0,"k":true,"f":false,"u":null},'
+      + '{"t":"\\/","n":-0,"z":1.0,"k":true,"f":false,"u":null},{"t":"<&\'>","n":1e2,"z":123456789012345678,"k":true,"f":false,"u":null},'
+      + '{"t":"\\u0041","n":1,"z":2,"k":true,"f":false,"u":null},{"t":"\u00e9\u007f","n":3,"z":2,"k":true,"f":false,"u":null},'
+      + '{"t":"ok","n":3,"z":2,"k":true,"f":false,"u":null}]'],
+    ['flat objects with keys that hold brackets and escapes', '[{"{\\"x\\"}":"},{","a\\nb":"[1]","":"","a}{[":"x"},{"{\\"x\\"}":"}","a\\nb":"","":"q"}]'],
+    ['flat objects with blanks between them', '[{"a":"1"}, {"a":"2"},\n{"a":"3"},{"a":"4"}]'],
     ['ten thousand events', toJson(manyEvents(10000))],
   ]) {
     test(`${name}: the same events as before`, async () => {

@@ -29,12 +29,88 @@
          $quoted = preg_quote($separator, '/');
          $blank = '[' . preg_quote(str_replace($separator, '', " \t\n\x0B\x0C\r"), '/') . ']*+';
          $field = '/\G' . $quoted . '(?:' . $blank . '"((?:[^"]++|"")*+)"([^' . $quoted . ']*+)|(?!' . $blank . '")([^' . $quoted . ']*+))/';
+         $unsafe = '/[^\x20-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]/';
+         $leftover = '';
+         $safe = implode('', array_diff(range(' ', '~'), ['"', '\\', '<', '>', '&', "'"]));
+         $inQuotes = '"([' . preg_quote($safe, '/') . ']*+)"';
+         $bare = '([' . preg_quote(str_replace($separator, '', $safe), '/') . ']*+)';
+         $simple = '(?|' . $inQuotes . str_repeat($quoted . $inQuotes, 7) . '(?:' . $quoted . $inQuotes . ')*+|' . $bare . str_repeat($quoted . $bare, 7) . '(?:' . $quoted . $bare . ')*+)\r?\n';
+         $skip = '/\A(?:' . $simple . ')*+/';
+         $simple = '/\G' . $simple . '/';
+         $template = '{"title":"$1","date":"$2","starttime":"$3","enddate":"$4","endtime":"$5","color":"$6","url":"$7","description":"$8"},';
+         $carry = '';
+         while (($chunk = fread($handle, 262144)) !== FALSE && $chunk !== '')
+         {
+            $piece = $carry . $chunk;
+            $cut = strrpos($piece, "\n");
+            if ($cut === FALSE)
+            {
+               $carry = $piece;
+               if (strlen($carry) > 65536)
+               {
+                  break;
+               }
+               continue;
+            }
+            $lines = substr($piece, 0, $cut + 1);
+            $carry = substr($piece, $cut + 1);
+            $json = preg_replace($simple, $template, $lines, -1, $n);
+            if ($json === NULL || $n != substr_count($lines, "\n"))
+            {
+               $after = preg_replace($skip, '', $lines) ?? $lines;
+               $json = preg_replace($simple, $template, substr($lines, 0, strlen($lines) - strlen($after)), -1, $n);
+               if ($json === NULL)
+               {
+                  $after = $lines;
+                  $n = 0;
+               }
+               $leftover = $after;
+            }
+            if ($n > 0)
+            {
+               $out .= ($count ? ',' : '') . substr($json, 0, -1);
+               $count += $n;
+               if (strlen($out) > 65536)
+               {
+                  echo $out;
+                  $out = '';
+                  if (microtime(TRUE) > $deadline)
+                  {
+                     $fail('took too long to read; the list shows its first ' . $count . ' events');
+                     return;
+                  }
+                  if ($memory > 0 && memory_get_usage() > $memory)
+                  {
+                     $fail('needs more memory than memory_limit allows; the list shows its first ' . $count . ' events');
+                     return;
+                  }
+               }
+            }
+            if ($leftover !== '')
+            {
+               break;
+            }
+         }
+         $leftover .= $carry;
+         $taken = 0;
+         $take = function () use ($handle, &$leftover, &$taken)
+         {
+            if ($taken >= strlen($leftover))
+            {
+               return fgets($handle);
+            }
+            $end = strpos($leftover, "\n", $taken);
+            $line = substr($leftover, $taken, ($end === FALSE) ? NULL : $end + 1 - $taken);
+            $taken = ($end === FALSE) ? strlen($leftover) : $end + 1;
+            return ($end === FALSE) ? $line . fgets($handle) : $line;
+         };
          $record = '';
          $rest = NULL;
-         while (($line = fgets($handle)) !== FALSE || $record !== '')
+         while (($line = $take()) !== FALSE || $record !== '')
          {
             $record .= ($line === FALSE) ? '' : $line;
             $text = substr($record, 0, strlen($record) - ((substr($record, -2) === "\r\n") ? 2 : ((strpbrk(substr($record, -1), "\r\n") !== FALSE) ? 1 : 0)));
+            $ascii = !preg_match($unsafe, $text);
             if ($text === '')
             {
                $row = array(NULL);
@@ -43,11 +119,12 @@
             {
                $row = explode($separator, $text);
             }
-            else if ($text[0] === '"' && substr($text, -1) === '"' && substr_count($text, '"') == 2 * count($row = explode('"' . $separator . '"', substr($text, 1, -1))) && preg_match('//u', $text))
+            else if ($text[0] === '"' && substr($text, -1) === '"' && substr_count($text, '"') == 2 * count($row = explode('"' . $separator . '"', substr($text, 1, -1))) && ($ascii || preg_match('//u', $text)))
             {
             }
             else
             {
+               $ascii = FALSE;
                preg_match_all($field, $separator . $text, $m, PREG_PATTERN_ORDER | PREG_UNMATCHED_AS_NULL);
                $whole = strlen(implode('', $m[0])) == strlen($text) + 1;
                if (!$whole && $line !== FALSE)
@@ -57,7 +134,7 @@
                      continue;
                   }
                   $rest = fopen('php://temp/maxmemory:1048576', 'w+b');
-                  fwrite($rest, $record);
+                  fwrite($rest, $record . substr($leftover, $taken));
                   stream_copy_to_stream($handle, $rest);
                   rewind($rest);
                   break;
@@ -83,6 +160,26 @@
                }
             }
             $record = '';
+            if ($ascii && isset($row[7]))
+            {
+               $out .= ($count++ ? ',{"title":"' : '{"title":"') . $row[0] . '","date":"' . $row[1] . '","starttime":"' . $row[2] . '","enddate":"' . $row[3] . '","endtime":"' . $row[4] . '","color":"' . $row[5] . '","url":"' . $row[6] . '","description":"' . $row[7] . '"}';
+               if (strlen($out) > 65536)
+               {
+                  echo $out;
+                  $out = '';
+                  if (microtime(TRUE) > $deadline)
+                  {
+                     $fail('took too long to read; the list shows its first ' . $count . ' events');
+                     return;
+                  }
+                  if ($memory > 0 && memory_get_usage() > $memory)
+                  {
+                     $fail('needs more memory than memory_limit allows; the list shows its first ' . $count . ' events');
+                     return;
+                  }
+               }
+               continue;
+            }
             $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row[0] ?? NULL, 'date' => $row[1] ?? NULL, 'starttime' => $row[2] ?? NULL, 'enddate' => $row[3] ?? NULL, 'endtime' => $row[4] ?? NULL, 'color' => $row[5] ?? NULL, 'url' => $row[6] ?? NULL, 'description' => $row[7] ?? NULL), $flags);
             if (strlen($out) > 65536)
             {

@@ -28,6 +28,9 @@
          $value = '(?(DEFINE)(?<s>"(?:[^"\\\\]++|\\\\.)*+")(?<c>(?:[^\[\]{}"]++|(?&s)|(?&o)|(?&a))*+)(?<o>\{(?&c)\})(?<a>\[(?&c)\]))[ \t\n\r]*+(?<v>(?&o)|(?&a)|(?&s)|[^\[\]{}",: \t\n\r]++)';
          $entry = '/' . $value . '[ \t\n\r]*+(?<d>[,\]])/As';
          $run = '/' . substr($value, 0, strrpos($value, '[ \t')) . '(?:[ \t\n\r]*+(?:(?&o)|(?&a)|(?&s)|[^\[\]{}",: \t\n\r]++)[ \t\n\r]*+,)++/As';
+         $string = '"(?:[\x20\x21\x23-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]|\\\\[\\\\nrt])*+"';
+         $scalar = '(?:' . $string . '|null|true|false|0|-?[1-9][0-9]{0,14}+)';
+         $shaped = '/\{' . $string . ':' . $scalar . '(?:,' . $string . ':' . $scalar . ')*+\},/A';
          $singly = 0;
          $buffer = '';
          $at = 0;
@@ -91,8 +94,39 @@
          $ended = $blanks() && $buffer[$at] == ']';
          $at += $ended ? 1 : 0;
          $skipped = 0;
+         if (!$ended && preg_match($shaped, $buffer, $m, 0, $at) && preg_match_all('/(' . $string . '):/', $m[0], $names) == count((array) json_decode(substr($m[0], 0, -1))))
+         {
+            $shaped = '/\G\{' . implode(':' . $scalar . ',', array_map(function ($name) { return preg_quote($name, '/'); }, $names[1])) . ':' . $scalar . '\},/';
+         }
+         else
+         {
+            $shaped = NULL;
+         }
          while (!$ended)
          {
+            if ($shaped !== NULL && $at >= $singly && preg_match_all($shaped, $buffer, $m, PREG_PATTERN_ORDER, $at))
+            {
+               $text = implode('', $m[0]);
+               $at += strlen($text);
+               $out .= ($count ? ',' : '') . substr($text, 0, -1);
+               $count += count($m[0]);
+               if (strlen($out) > 65536)
+               {
+                  echo $out;
+                  $out = '';
+                  if (microtime(TRUE) > $deadline)
+                  {
+                     $fail('took too long to read; the list shows its first ' . $count . ' events');
+                     return;
+                  }
+                  if ($memory > 0 && memory_get_usage() > $memory)
+                  {
+                     $fail('needs more memory than memory_limit allows; the list shows its first ' . $count . ' events');
+                     return;
+                  }
+               }
+               continue;
+            }
             if ($at >= $singly && preg_match($run, $buffer, $m, 0, $at))
             {
                $batch = json_decode('[' . substr($m[0], 0, -1) . ']', FALSE, 512, JSON_INVALID_UTF8_SUBSTITUTE);

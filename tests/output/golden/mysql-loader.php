@@ -29,14 +29,25 @@
          mysqli_set_charset($db, 'utf8mb4');
          $sql = "SELECT * FROM `events`";
          $result = mysqli_query($db, $sql, MYSQLI_USE_RESULT);
-         $missing = array_diff(['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url'], array_column(mysqli_fetch_fields($result), 'name'));
+         $names = array_column(mysqli_fetch_fields($result), 'name');
+         $missing = array_diff(['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url'], $names);
          if ($missing)
          {
             $fail('has no column ' . implode(', ', $missing) . '; the events show those values empty');
          }
-         while ($row = mysqli_fetch_assoc($result))
+         $column = array_flip($names);
+         [$title, $description, $date, $start, $end, $color, $link] = array_map(function ($name) use ($column) { return $column[$name] ?? -1; }, ['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url']);
+         $unsafe = '/[^\x20\x21\x23-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]/';
+         while ($row = mysqli_fetch_row($result))
          {
-            $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row['name'] ?? NULL, 'description' => $row['description'] ?? NULL, 'date' => $row['startdate'] ?? NULL, 'starttime' => $row['starttime'] ?? NULL, 'endtime' => $row['endtime'] ?? NULL, 'color' => $row['color'] ?? NULL, 'url' => $row['url'] ?? NULL), $flags);
+            if (isset($row[$title], $row[$description], $row[$date], $row[$start], $row[$end], $row[$color], $row[$link]) && !preg_match($unsafe, $row[$title] . $row[$description] . $row[$date] . $row[$start] . $row[$end] . $row[$color] . $row[$link]))
+            {
+               $out .= ($count++ ? ',{"title":"' : '{"title":"') . $row[$title] . '","description":"' . $row[$description] . '","date":"' . $row[$date] . '","starttime":"' . $row[$start] . '","endtime":"' . $row[$end] . '","color":"' . $row[$color] . '","url":"' . $row[$link] . '"}';
+            }
+            else
+            {
+               $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row[$title] ?? NULL, 'description' => $row[$description] ?? NULL, 'date' => $row[$date] ?? NULL, 'starttime' => $row[$start] ?? NULL, 'endtime' => $row[$end] ?? NULL, 'color' => $row[$color] ?? NULL, 'url' => $row[$link] ?? NULL), $flags);
+            }
             if (strlen($out) > 65536)
             {
                echo $out;
