@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <fcntl.h>
@@ -338,6 +339,13 @@ std::string folderOf(const std::string& path)
     return target.has_parent_path() ? target.parent_path().string() : std::string(".");
 }
 
+// TMPDIR, else /tmp, as the system's tools take it; one that cannot be written is named in the error.
+std::string temporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
 void checkExportTarget(const std::string& output, const std::string& projectPath, const SourceSettings& settings)
 {
     if (output.empty())
@@ -510,8 +518,8 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
     // folder for the standard output), as the zone's definition that goes before them is known only
     // after the last; the calendar is then written whole, its own lines around the events'.
     // A long list's warnings are held the same way, to be given once the events are read.
-    const std::string spoolFolder = toStandardOutput ? fs::temp_directory_path().string() : folderOf(request.output);
-    const std::string spoolName = toStandardOutput ? "the temporary folder" : request.output;
+    const std::string spoolFolder = toStandardOutput ? temporaryFolder() : folderOf(request.output);
+    const std::string spoolName = toStandardOutput ? "the temporary folder " + spoolFolder : request.output;
     CSpoolFile spool(spoolFolder, spoolName);
     CSpoolFile warnings(spoolFolder, spoolName);
     CalendarWriter writer(
