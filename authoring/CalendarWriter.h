@@ -41,6 +41,7 @@ public:
 
     int Written() const { return m_written; }
 
+    // How the page's times are written (a named zone, UTC or floating); the writer's own.
     class Zone;
 
 private:
