@@ -291,11 +291,13 @@ std::string refolded(const std::string& text)
     std::string unfolded;
     unfolded.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        if (text.compare(at, 3, "\r\n ") == 0) {
-            at += 3;
-            continue;
+        const std::size_t fold = text.find("\r\n ", at);
+        if (fold == std::string::npos) {
+            unfolded.append(text, at, std::string::npos);
+            break;
         }
-        unfolded += text[at++];
+        unfolded.append(text, at, fold - at);
+        at = fold + 3;
     }
     std::string lines;
     lines.reserve(unfolded.size() + unfolded.size() / 64 * 3);
