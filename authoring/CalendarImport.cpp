@@ -215,11 +215,48 @@ bool changesThisAndFuture(icalcomponent* event)
 }
 
 struct Version {
-    icalcomponent* event = nullptr;
+    // The event's component while it is read (see LoadedEvent), else null: each event is parsed
+    // from its own lines when it is needed and freed after, so that a long calendar is never held
+    // whole as libical's components.
+    mutable icalcomponent* event = nullptr;
     int index = 0;  // counted from 1 in the file
     std::string where;
     std::string uid;
     icaltimetype recurrenceId = icaltime_null_time();
+    int sequence = 0;
+    icaltimetype stamp = icaltime_null_time();  // DTSTAMP
+};
+
+// The event of a version read from its lines, a component of the calendar (whose time zones its
+// times name) for as long as this is held; the version points to it meanwhile. An event whose
+// lines libical makes no VEVENT of leaves the version without one.
+class LoadedEvent {
+public:
+    LoadedEvent(icalcomponent* calendar, const CalendarText& lines, const Version& version)
+        : m_calendar(calendar), m_version(version)
+    {
+        const CalendarEventLines& event = lines.events.at(static_cast<std::size_t>(version.index - 1));
+        const std::string text = lines.eventText.substr(event.textAt, event.textLength);
+        ComponentPtr parsed(icalparser_parse_string(text.c_str()));
+        if (!parsed || icalcomponent_isa(parsed.get()) != ICAL_VEVENT_COMPONENT)
+            return;
+        icalcomponent_add_component(m_calendar, parsed.get());
+        m_version.event = parsed.release();
+    }
+    LoadedEvent(const LoadedEvent&) = delete;
+    LoadedEvent& operator=(const LoadedEvent&) = delete;
+    ~LoadedEvent()
+    {
+        if (!m_version.event)
+            return;
+        icalcomponent_remove_component(m_calendar, m_version.event);
+        icalcomponent_free(m_version.event);
+        m_version.event = nullptr;
+    }
+
+private:
+    icalcomponent* m_calendar;
+    const Version& m_version;
 };
 
 class Importer {
@@ -252,15 +289,33 @@ public:
             if (m_full)
                 break;
             if (!isNull(version.recurrenceId)) {
-                // An instance whose series is not in the file stands alone.
-                if (!mastered.count(version.uid) && keeps(version.event))
+                // An instance whose series is not in the file stands alone; the others are read
+                // with their series.
+                if (mastered.count(version.uid))
+                    continue;
+                const LoadedEvent loaded(m_calendar, m_lines, version);
+                if (version.event && keeps(version.event))
                     single(version, true);
                 continue;
             }
-            if (!keeps(version.event))
+            const LoadedEvent loaded(m_calendar, m_lines, version);
+            if (!version.event || !keeps(version.event))
                 continue;
             const auto found = overrides.find(version.uid);
-            series(version, found == overrides.end() ? std::vector<const Version*>() : found->second);
+            if (found == overrides.end()) {
+                series(version, {});
+                continue;
+            }
+            // The changes of the series are read while it is; one that libical cannot read now
+            // (it could when the file was first read) is passed over.
+            std::vector<std::unique_ptr<LoadedEvent>> loadedChanges;
+            std::vector<const Version*> changes;
+            for (const Version* change : found->second) {
+                loadedChanges.push_back(std::make_unique<LoadedEvent>(m_calendar, m_lines, *change));
+                if (change->event)
+                    changes.push_back(change);
+            }
+            series(version, changes);
         }
         std::stable_sort(m_sorted.begin(), m_sorted.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -281,13 +336,17 @@ private:
     {
         std::vector<Version> versions;
         std::map<std::string, std::size_t> newest;
-        int index = 0;
-        for (icalcomponent* event = icalcomponent_get_first_component(m_calendar, ICAL_VEVENT_COMPONENT); event;
-             event = icalcomponent_get_next_component(m_calendar, ICAL_VEVENT_COMPONENT)) {
-            ++index;
+        for (std::size_t i = 0; i < m_lines.events.size(); ++i) {
+            const int index = static_cast<int>(i) + 1;
+            Version version;
+            version.index = index;
+            const LoadedEvent loaded(m_calendar, m_lines, version);
+            icalcomponent* const event = version.event;
+            if (!event)
+                continue;
             const std::string summary = text(icalcomponent_get_summary(event));
-            Version version{event, index, "event " + std::to_string(index) + (summary.empty() ? "" : " '" + summary + "'"),
-                            text(icalcomponent_get_uid(event))};
+            version.where = "event " + std::to_string(index) + (summary.empty() ? "" : " '" + summary + "'");
+            version.uid = text(icalcomponent_get_uid(event));
             if (!readable(version))
                 continue;
             std::string key = version.uid.empty() ? "#" + std::to_string(index) : version.uid;
@@ -296,25 +355,26 @@ private:
                 key += "|" + std::to_string(version.recurrenceId.is_date ? dayNumber(dateOf(version.recurrenceId))
                                                                          : instantOf(version.recurrenceId));
             }
+            icalproperty* sequence = icalcomponent_get_first_property(event, ICAL_SEQUENCE_PROPERTY);
+            version.sequence = sequence ? icalproperty_get_sequence(sequence) : 0;
+            version.stamp = icalcomponent_get_dtstamp(event);
+            Version kept = version;
+            kept.event = nullptr;
             const auto [at, added] = newest.emplace(key, versions.size());
             if (added) {
-                versions.push_back(version);
-            } else if (!isOlder(event, versions[at->second].event)) {
-                versions[at->second] = version;
+                versions.push_back(std::move(kept));
+            } else if (!isOlder(kept, versions[at->second])) {
+                versions[at->second] = std::move(kept);
             }
         }
         return versions;
     }
 
-    static bool isOlder(icalcomponent* event, icalcomponent* than)
+    static bool isOlder(const Version& version, const Version& than)
     {
-        const auto sequence = [](icalcomponent* e) {
-            icalproperty* p = icalcomponent_get_first_property(e, ICAL_SEQUENCE_PROPERTY);
-            return p ? icalproperty_get_sequence(p) : 0;
-        };
-        if (sequence(event) != sequence(than))
-            return sequence(event) < sequence(than);
-        return icaltime_compare(icalcomponent_get_dtstamp(event), icalcomponent_get_dtstamp(than)) < 0;
+        if (version.sequence != than.sequence)
+            return version.sequence < than.sequence;
+        return icaltime_compare(version.stamp, than.stamp) < 0;
     }
 
     bool readable(const Version& version)

@@ -150,8 +150,10 @@ private:
             m_sawCalendar = true;
         }
         m_open.push_back({name, line.number});
-        if (m_open.size() == 2 && name == "VEVENT" && m_reading)
-            m_result.events.push_back({line.number, std::nullopt});
+        if (m_open.size() == 2 && name == "VEVENT" && m_reading) {
+            m_result.events.push_back({line.number, std::nullopt, m_result.eventText.size(), 0});
+            m_inEvent = true;
+        }
         if (m_open.size() == 2 && name == "VTIMEZONE" && m_reading) {
             m_zone = true;
             m_zoneLine = line.number;
@@ -172,6 +174,11 @@ private:
                                   std::to_string(m_open.back().line) + " ends");
         emit(line.text);
         m_open.pop_back();
+        if (m_inEvent && m_open.size() == 1) {
+            m_inEvent = false;
+            CalendarEventLines& event = m_result.events.back();
+            event.textLength = m_result.eventText.size() - event.textAt;
+        }
         if (m_zone && m_open.size() == 1) {
             m_zone = false;
             if (m_zoneTooOften) {
@@ -241,14 +248,16 @@ private:
 
     void append(const std::string& text)
     {
-        m_result.text += text;
-        m_result.text += "\r\n";
+        std::string& to = m_inEvent ? m_result.eventText : m_result.text;
+        to += text;
+        to += "\r\n";
     }
 
     CalendarText& m_result;
     std::vector<Open> m_open;
     bool m_sawCalendar = false;
     bool m_reading = false;  // inside the first calendar
+    bool m_inEvent = false;  // inside one of the calendar's VEVENTs
     bool m_zone = false;
     int m_zoneLine = 0;
     std::string m_zoneName;
@@ -292,7 +301,9 @@ CalendarText PrepareCalendarText(std::string_view file)
     if (!stopped && current.number && !current.text.empty())
         preparer.Take(current);
     preparer.Finish();
-    if (result.error)
+    if (result.error) {
         result.text.clear();
+        result.eventText.clear();
+    }
     return result;
 }

@@ -1,7 +1,7 @@
 #include "host/AuthoringCommands.h"
 
-#include "authoring/CalendarExport.h"
 #include "authoring/CalendarImport.h"
+#include "authoring/CalendarWriter.h"
 #include "authoring/DataChecker.h"
 #include "authoring/EventForms.h"
 #include "authoring/EventSource.h"
@@ -11,6 +11,7 @@
 #include "host/FileMapping.h"
 #include "host/HostError.h"
 #include "host/JsonText.h"
+#include "host/SpoolFile.h"
 #include "host/SourceWarnings.h"
 #include "host/TerminalText.h"
 #include "platform/base/CString.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <fcntl.h>
@@ -297,6 +299,19 @@ bool sameFile(const std::string& a, const std::string& b)
 
 // The rename that replaces the target would turn a device, a FIFO or a socket into a regular
 // file, and the project or the events' own file into calendar text: those are refused first.
+std::string folderOf(const std::string& path)
+{
+    const fs::path target(path);
+    return target.has_parent_path() ? target.parent_path().string() : std::string(".");
+}
+
+// TMPDIR, else /tmp, as the system's tools take it; one that cannot be written is named in the error.
+std::string temporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
 void checkExportTarget(const std::string& output, const std::string& projectPath, const SourceSettings& settings)
 {
     if (output.empty())
@@ -469,23 +484,46 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
     const bool toStandardOutput = request.output == "-";
     if (!toStandardOutput)
         checkExportTarget(request.output, projectPath, settings);
-    const SourceReading reading = ReadSourceEvents(settings);
+    // The events are written as they are read, to a file beside the target (or in the temporary
+    // folder for the standard output), as the zone's definition that goes before them is known only
+    // after the last; the calendar is then written whole, its own lines around the events'.
+    // A long list's warnings are held the same way, to be given once the events are read.
+    const std::string spoolFolder = toStandardOutput ? temporaryFolder() : folderOf(request.output);
+    const std::string spoolName = toStandardOutput ? "the temporary folder " + spoolFolder : request.output;
+    CSpoolFile spool(spoolFolder, spoolName);
+    CSpoolFile warnings(spoolFolder, spoolName);
+    CalendarWriter writer(
+        zone, [&spool](const std::string_view text) { spool.Append(text); },
+        [&warnings](const std::string& warning) { warnings.Append("brindle: warning: " + printable(warning) + "\n"); });
+    class WriterSink : public EventSink {
+    public:
+        explicit WriterSink(CalendarWriter& writer) : m_writer(writer) {}
+        void Event(const SourcedEvent& event) override { m_writer.Add(event); }
+
+    private:
+        CalendarWriter& m_writer;
+    } sink(writer);
+    const SourceReading reading = StreamSourceEvents(settings, sink);
     if (reading.error)
         throw HostError("the events cannot be read: " + *reading.error);
-    const CalendarExport calendar = ExportCalendar(reading.events, zone);
-    for (const std::string& warning : calendar.warnings)
-        err << "brindle: warning: " << printable(warning) << "\n";
+    const CalendarWriter::Frame frame = writer.Finish();
+    warnings.ReadBack([&err](const std::string_view piece) { err.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+    const auto produce = [&frame, &spool](const PieceWriter& write) {
+        write(frame.head);
+        spool.ReadBack(write);
+        write(frame.tail);
+    };
     if (toStandardOutput) {
         // A calendar made from a project that another program changed meanwhile is not printed.
         CheckMappedFilesUnchanged();
-        out << calendar.text;
+        produce([&out](const std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
         out.flush();
         if (!out)
             throw FileError("the standard output: cannot be written");
     } else {
-        WriteFileAtomically(request.output, calendar.text);
+        WriteFileAtomically(request.output, produce);
     }
-    return calendar.written;
+    return writer.Written();
 }
 
 std::string SettingNamesHelp()

@@ -18,8 +18,10 @@ int runExport(const Arguments& args, std::ostream& out)
         throw UsageError("missing -o FILE.ics");
     const std::string& path = args.positional[0];
     const CProject project = OpenProject(path);
-    const ExtensionRecord record =
-        OnProject(path, [&] { return ExtensionRecord::Decode(FirstObject(project, path).record.Bytes()); });
+    // The events are read where they lie in the project, one at a time, as they are written.
+    const ExtensionRecord record = OnProject(path, [&] {
+        return ExtensionRecord::Decode(FirstObject(project, path).record.Bytes(), ExtensionRecord::Events::LeftInPlace);
+    });
     const ExportRequest request{*output, args.Value("--tz")};
     const int written =
         OnProject(path, [&] { return ExportRecord(record, project, path, request, out, SessionWarnings()); });

@@ -90,6 +90,31 @@ TEST(CalendarImport, ShowsUtcTimesInTheCalendarsZone)
     EXPECT_EQ(records(calendar), (std::vector<std::string>{"New year|2024-01-01|8:00 AM|2024-01-01|10:00 AM|||"}));
 }
 
+// Each event is read on its own, with the calendar's zones: a zone defined after the events that
+// name it, a change given before its series and an older version after the newer one.
+TEST(CalendarImport, EventsReadOneByOneFindTheCalendarsZonesWhereverTheyStand)
+{
+    const CalendarImport calendar = ImportCalendar(
+        calendarOf({"X-WR-TIMEZONE:Club Time", "BEGIN:VEVENT", "UID:daily", "DTSTAMP:20240101T000000Z",
+                    "RECURRENCE-ID:20250107T040000Z", "DTSTART;TZID=Club Time:20250107T110000",
+                    "SUMMARY:Rehearsal (late)", "END:VEVENT", "BEGIN:VEVENT", "UID:daily", "SEQUENCE:2",
+                    "DTSTAMP:20240101T000000Z", "DTSTART;TZID=Club Time:20250106T090000", "RRULE:FREQ=DAILY;COUNT=3",
+                    "SUMMARY:Rehearsal", "END:VEVENT", "BEGIN:VEVENT", "UID:daily", "SEQUENCE:1",
+                    "DTSTAMP:20240101T000000Z", "DTSTART;TZID=Club Time:20250106T080000", "SUMMARY:Old rehearsal",
+                    "END:VEVENT", "BEGIN:VEVENT", "UID:utc", "DTSTAMP:20240101T000000Z", "DTSTART:20250110T100000Z",
+                    "SUMMARY:Call", "END:VEVENT", "BEGIN:VTIMEZONE", "TZID:Club Time", "BEGIN:STANDARD",
+                    "DTSTART:19700101T000000", "TZOFFSETFROM:+0500", "TZOFFSETTO:+0500", "END:STANDARD",
+                    "END:VTIMEZONE"}),
+        window("2025-01-01", "2025-12-31"));
+    EXPECT_EQ(records(calendar), (std::vector<std::string>{
+                                     "Rehearsal|2025-01-06|9:00 AM|2025-01-06||||",
+                                     "Rehearsal (late)|2025-01-07|11:00 AM|2025-01-07||||",
+                                     "Rehearsal|2025-01-08|9:00 AM|2025-01-08||||",
+                                     "Call|2025-01-10|3:00 PM|2025-01-10||||",
+                                 }));
+    EXPECT_EQ(calendar.warnings, std::vector<std::string>{});
+}
+
 TEST(CalendarImport, AMovedInstanceReplacesItsPlaceInTheRule)
 {
     const CalendarImport calendar = ImportCalendar(

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,70 @@ TEST_F(ExportCommand, TimesCarryTheZoneAndMinusIsTheStandardOutput)
 
     const ProgramRun utc = RunBrindleProgram({"export", project, "-o", "-", "--tz", "UTC"});
     EXPECT_NE(utc.out.find("\r\nDTSTART:20240305T193000Z\r\n"), std::string::npos) << utc.out;
+}
+
+// A list longer than what the export holds in memory at a time (a mebibyte of lines): the file, the standard output
+// and the warnings are whole and in order, and nothing is left beside the target.
+TEST_F(ExportCommand, ALongListIsWrittenWholeWithItsWarningsInOrder)
+{
+    const fs::path csv = folder / "events.csv";
+    {
+        std::ofstream lines(csv, std::ios::binary);
+        const std::string description(300, 'd');
+        for (int i = 1; i <= 3000; ++i) {
+            const std::string date = i == 3 ? "2024-02-30" : (i % 2 ? "2024" : "2023") + std::string("-06-01");
+            lines << "Event " << i << ";" << date << ";7:30 PM;;9:00 PM;" << (i == 5 ? "#000001" : "teal") << ";;"
+                  << description << "\n";
+        }
+    }
+    ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=0", "m_strFileName=events.csv"}).status, 0);
+    const std::string ics = (folder / "events.ics").string();
+    const ProgramRun file = RunBrindleProgram({"export", project, "-o", ics, "--tz", "Europe/Berlin"});
+    ASSERT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(file.out, "2999 events written to " + ics + "\n");
+    const std::string warnings = "brindle: warning: line 3: 2024-02-30 is no day of the calendar; the event is left "
+                                 "out\nbrindle: warning: line 5: the colour '#000001' has no CSS colour name, the "
+                                 "only form a calendar's COLOR takes; written without one\n";
+    EXPECT_EQ(file.err, warnings);
+    const std::string text = ReadFileBytes(ics);
+    EXPECT_GT(text.size(), std::size_t{1} << 20);  // more than the export holds at a time
+    EXPECT_EQ(text.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 15), "END:VCALENDAR\r\n");
+    // The zone's definition, known once every event is made, comes once and before every event.
+    EXPECT_LT(text.find("BEGIN:VTIMEZONE"), text.find("BEGIN:VEVENT"));
+    EXPECT_EQ(text.find("BEGIN:VTIMEZONE", text.find("BEGIN:VTIMEZONE") + 1), std::string::npos);
+    std::size_t events = 0;
+    for (std::size_t at = text.find("BEGIN:VEVENT"); at != std::string::npos; at = text.find("BEGIN:VEVENT", at + 1))
+        ++events;
+    EXPECT_EQ(events, 2999u);
+    EXPECT_NE(text.find("SUMMARY:Event 3000\r\n"), std::string::npos);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"project.brx", "events.csv", "events.ics"}));
+
+    // The same calendar on the standard output, apart from the time of the run.
+    const ProgramRun piped = RunBrindleProgram({"export", project, "-o", "-", "--tz", "Europe/Berlin"});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, warnings + "2999 events written to the standard output\n");
+    const auto withoutStamps = [](std::string calendar) {
+        for (std::size_t at = calendar.find("DTSTAMP:"); at != std::string::npos; at = calendar.find("DTSTAMP:", at))
+            calendar.erase(at, calendar.find("\r\n", at) + 2 - at);
+        return calendar;
+    };
+    EXPECT_TRUE(withoutStamps(piped.out) == withoutStamps(text));
+
+    // The standard output needs a temporary folder; one that is not there is named.
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    setenv("TMPDIR", (folder / "no such folder").c_str(), 1);
+    const ProgramRun noFolder = RunBrindleProgram({"export", project, "-o", "-"});
+    saved ? setenv("TMPDIR", savedValue.c_str(), 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(noFolder.status, 1);
+    EXPECT_NE(noFolder.err.find("the temporary folder " + (folder / "no such folder").string() + ": No such file"),
+              std::string::npos)
+        << noFolder.err;
+    EXPECT_EQ(noFolder.out, "");
 }
 
 TEST_F(ExportCommand, AZoneThatIsNotKnownIsAUsageErrorAndWritesNothing)
