@@ -507,6 +507,9 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
     if (reading.error)
         throw HostError("the events cannot be read: " + *reading.error);
     const CalendarWriter::Frame frame = writer.Finish();
+    // Nothing of what the events seemed to hold is told when another program changed the project
+    // while they were read.
+    CheckMappedFilesUnchanged();
     warnings.ReadBack([&err](const std::string_view piece) { err.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
     const auto produce = [&frame, &spool](const PieceWriter& write) {
         write(frame.head);
