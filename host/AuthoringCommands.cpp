@@ -154,14 +154,9 @@ std::vector<ObjectFindings> checkAll(const CProject& project, const std::string&
     return all;
 }
 
-std::string printable(const std::string& text)
-{
-    return PrintableText(text);
-}
-
 std::string findingLine(const std::string& projectPath, const ObjectFindings& object, const Finding& finding)
 {
-    return printable(projectPath + ": object " + std::to_string(object.id) + " (" + DataSourceKind(object.dataSource) +
+    return PrintableText(projectPath + ": object " + std::to_string(object.id) + " (" + DataSourceKind(object.dataSource) +
                      "), " + FormatFinding(finding));
 }
 
@@ -271,7 +266,7 @@ void warnAboutFile(SourceReading reading, const std::string& file, std::ostream&
         event.missingKeys.clear();
     }
     for (const Finding& finding : CheckReading(reading, SourceSettings{}))
-        err << "brindle: warning: " << printable(file + ": " + FormatFinding(finding)) << "\n";
+        err << "brindle: warning: " << PrintableText(file + ": " + FormatFinding(finding)) << "\n";
 }
 
 // The zone an export writes its times in: the one asked for, else the local zone. A local zone
@@ -421,7 +416,7 @@ int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, cons
         if (calendar.error)
             throw HostError(request.file + ": " + *calendar.error);
         for (const std::string& warning : calendar.warnings)
-            err << "brindle: warning: " << printable(request.file + ": " + warning) << "\n";
+            err << "brindle: warning: " << PrintableText(request.file + ": " + warning) << "\n";
         events = std::move(calendar.events);
         break;
     }
@@ -465,10 +460,10 @@ int ImportIntoRecord(ExtensionRecord& record, const ImportRequest& request, cons
         list.push_back(std::move(event));
         ++added;
         if (!warning.empty())
-            err << "brindle: warning: " << printable(request.file + ": event " + std::to_string(i + 1) + " '" + events[i][0] + "': " + warning) << "\n";
+            err << "brindle: warning: " << PrintableText(request.file + ": event " + std::to_string(i + 1) + " '" + events[i][0] + "': " + warning) << "\n";
     }
     if (skipped)
-        err << "brindle: warning: " << printable(request.file) << ": " << skipped
+        err << "brindle: warning: " << PrintableText(request.file) << ": " << skipped
             << (skipped == 1 ? " event is" : " events are") << " in the list already; not added again\n";
     if (record.DataSource() != kInternalList && added)
         err << "brindle: warning: the page shows the internal list only with m_nDataSource=5 (it is "
@@ -494,7 +489,7 @@ int ExportRecord(const ExtensionRecord& record, const CProject& project, const s
     CSpoolFile warnings(spoolFolder, spoolName);
     CalendarWriter writer(
         zone, [&spool](const std::string_view text) { spool.Append(text); },
-        [&warnings](const std::string& warning) { warnings.Append("brindle: warning: " + printable(warning) + "\n"); });
+        [&warnings](const std::string& warning) { warnings.Append("brindle: warning: " + PrintableText(warning) + "\n"); });
     class WriterSink : public EventSink {
     public:
         explicit WriterSink(CalendarWriter& writer) : m_writer(writer) {}

@@ -1,5 +1,6 @@
 #include "host/JsonText.h"
 
+#include "host/TerminalText.h"
 #include "platform/base/CString.h"
 
 #include <cstdio>
@@ -20,7 +21,7 @@ void appendJson(std::string& out, std::string_view raw, bool forScriptBlock)
     out += '"';
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = at(i);
-        if (c == 0xC2 && i + 1 < text.size() && at(i + 1) <= 0x9F) {  // a C1 control
+        if (IsC1ControlAt(text, i)) {
             appendEscape(out, at(++i));
             continue;
         }
@@ -44,7 +45,7 @@ void appendJson(std::string& out, std::string_view raw, bool forScriptBlock)
                 out += static_cast<char>(c);
             break;
         default:
-            if (c < 0x20 || c == 0x7F)
+            if (IsControlByte(c))
                 appendEscape(out, c);
             else
                 out += static_cast<char>(c);

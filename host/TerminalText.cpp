@@ -4,17 +4,6 @@
 
 namespace {
 
-bool isC1Lead(std::string_view text, std::size_t i)
-{
-    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
-           static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-}
-
-bool isControl(unsigned char c)
-{
-    return c < 0x20 || c == 0x7F;
-}
-
 void appendHex(std::string& out, unsigned char c)
 {
     char escape[8];
@@ -35,15 +24,26 @@ int hexDigit(char c)
 
 }  // namespace
 
+bool IsControlByte(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+bool IsC1ControlAt(std::string_view text, std::size_t i)
+{
+    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+           static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
 std::string PrintableText(std::string_view text)
 {
     std::string shown;
     shown.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (isControl(c))
+        if (IsControlByte(c))
             appendHex(shown, c);
-        else if (isC1Lead(text, i))
+        else if (IsC1ControlAt(text, i))
             appendHex(shown, static_cast<unsigned char>(text[++i]));
         else
             shown += static_cast<char>(c);
@@ -56,7 +56,7 @@ bool NeedsQuoting(std::string_view value)
     if (value.substr(0, 2) == "$'")
         return true;
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (isControl(static_cast<unsigned char>(value[i])) || isC1Lead(value, i))
+        if (IsControlByte(static_cast<unsigned char>(value[i])) || IsC1ControlAt(value, i))
             return true;
     }
     return false;
@@ -74,9 +74,9 @@ std::string QuotedValue(std::string_view value)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (isControl(c)) {
+            if (IsControlByte(c)) {
                 appendHex(out, c);
-            } else if (isC1Lead(value, i)) {
+            } else if (IsC1ControlAt(value, i)) {
                 appendHex(out, c);
                 appendHex(out, static_cast<unsigned char>(value[++i]));
             } else {

@@ -7,6 +7,12 @@
 #include <string>
 #include <string_view>
 
+// Whether byte c is a C0 control character or DEL.
+bool IsControlByte(unsigned char c);
+// Whether text[i] begins a C1 control character in UTF-8 (U+0080 to U+009F: 0xC2 and a byte of
+// 0x80 to 0x9F).
+bool IsC1ControlAt(std::string_view text, std::size_t i);
+
 // The text with each C0 control character, DEL and C1 control character as \xHH (a C1 one as
 // its UTF-8 bytes' value after the lead byte), for messages.
 std::string PrintableText(std::string_view text);
