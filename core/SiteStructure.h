@@ -7,8 +7,6 @@
 
 #include <string_view>
 
-class CSiteTreeDeleter;
-
 class CSiteStructure {
 public:
     enum class TagKind { Open, Close, SelfClosing, Skipped };
@@ -36,5 +34,4 @@ public:
 
 private:
     void storeText(std::u16string_view text);
-    void actOnTag(TagKind kind, std::u16string_view name, CSiteTreeDeleter& oldTree);
 };

@@ -4,6 +4,7 @@
 #include "core/SiteStructure.h"
 #include "fuzz/FuzzInput.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -155,5 +156,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compare(site, reference);
     if (site.m_strText != text)
         fuzz::Fail("stored text parsed again");
+
+    // Repeated, the text gives the parser thousands of tags, enough to share the making of the
+    // nodes out among threads: the tree must still be the one the plain reading builds.
+    const auto tags = std::count(text.str().begin(), text.str().end(), u'<');
+    if (tags == 0)
+        return 0;
+    const std::size_t copies = std::min<std::size_t>((4096 + tags - 1) / tags, (std::size_t{1} << 18) / text.str().size() + 1);
+    CString repeated;
+    for (std::size_t i = 0; i < copies; ++i)
+        repeated += text;
+    ReferenceNode repeatedReference;
+    referenceParse(repeated, repeatedReference);
+    site.Parse(repeated);
+    compare(site, repeatedReference);
     return 0;
 }
