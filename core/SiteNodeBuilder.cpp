@@ -11,8 +11,9 @@ namespace {
 using View = std::u16string_view;
 
 // Below this many nodes a stretch costs more to hand to a thread than to make here.
-constexpr std::size_t kNodesPerStretch = 256;
+constexpr std::size_t kNodesPerStretch = 128;
 constexpr std::size_t kMaxStretches = 64;
+constexpr std::size_t kNodesSharedBesideAnOldTree = 4096;
 
 bool isWhite(char16_t c)
 {
@@ -59,11 +60,16 @@ void link(CSiteNode& node, CSiteNode& parent)
 }
 
 // The stretches are many more than the threads, so that a thread the system leaves waiting holds
-// up no more than one small stretch while the others take the rest.
-std::size_t stretchesFor(std::size_t nodes)
+// up no more than one small stretch while the others take the rest. With an old tree to take
+// apart, the calling thread frees blocks that the other threads' allocators hand out at the same
+// time, and until a few thousand nodes that costs more than sharing out saves; the calling thread
+// then makes the nodes alone, each in the room an old one has just left.
+std::size_t stretchesFor(std::size_t nodes, const CSiteTreeDeleter& oldTree)
 {
     const std::size_t wanted = std::min(nodes / kNodesPerStretch, kMaxStretches);
-    if (wanted < 2 || CWorkerPool::Shared().GetThreadCount() == 0)
+    if (wanted < 2 || (!oldTree.IsEmpty() && nodes < kNodesSharedBesideAnOldTree))
+        return 1;
+    if (CWorkerPool::Shared().GetThreadCount() == 0)
         return 1;
     return wanted;
 }
@@ -124,23 +130,39 @@ void CSiteNodeBuilder::deleteUnlinked() noexcept
     }
 }
 
-void CSiteNodeBuilder::Build(CSiteTreeDeleter& oldTree)
+void CSiteNodeBuilder::Build(CSiteTreeDeleter& oldTree, const std::function<void()>& alongside)
 {
     const std::size_t count = m_pending.size();
-    std::vector<Stretch> stretches(stretchesFor(count));
+    std::vector<Stretch> stretches(stretchesFor(count, oldTree));
     for (std::size_t s = 0; s < stretches.size(); ++s) {
         stretches[s].begin = count * s / stretches.size();
         stretches[s].end = count * (s + 1) / stretches.size();
     }
     m_nodes.assign(count, nullptr);
+    std::exception_ptr alongsideError;
+    const auto runAlongside = [&]() noexcept {
+        try {
+            if (alongside)
+                alongside();
+        } catch (...) {
+            alongsideError = std::current_exception();
+        }
+    };
     if (stretches.size() == 1) {
+        runAlongside();
         buildStretch(stretches[0], &oldTree);
     } else {
-        CWorkerPool::Shared().Run(stretches.size(), [&](std::size_t s) {
-            buildStretch(stretches[s], s == 0 ? &oldTree : nullptr);
+        // Task 1, the first another thread takes, is the work alongside.
+        CWorkerPool::Shared().Run(stretches.size() + 1, [&](std::size_t task) {
+            if (task == 1)
+                runAlongside();
+            else
+                buildStretch(stretches[task ? task - 1 : 0], task == 0 ? &oldTree : nullptr);
         });
     }
     try {
+        if (alongsideError)
+            std::rethrow_exception(alongsideError);
         for (const Stretch& stretch : stretches) {
             if (stretch.error)
                 std::rethrow_exception(stretch.error);

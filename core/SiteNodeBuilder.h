@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -35,11 +36,12 @@ public:
     CSiteNodeBuilder(const CSiteNodeBuilder&) = delete;
     CSiteNodeBuilder& operator=(const CSiteNodeBuilder&) = delete;
 
-    // Makes and links every node. The calling thread deletes one of oldTree's nodes for each node
-    // it makes, so that the new ones take the memory the old ones leave, and the rest of them
-    // while the other threads work. When making a node fails, the nodes not yet linked are
+    // Makes and links every node, and runs alongside (when given) on another thread meanwhile
+    // where there is one. The calling thread deletes one of oldTree's nodes for each node it
+    // makes, so that the new ones take the memory the old ones leave, and the rest of them while
+    // the other threads work. When making a node or alongside fails, the nodes not yet linked are
     // deleted and the exception goes on.
-    void Build(CSiteTreeDeleter& oldTree);
+    void Build(CSiteTreeDeleter& oldTree, const std::function<void()>& alongside = {});
 
 private:
     struct Stretch {

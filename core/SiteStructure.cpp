@@ -44,6 +44,15 @@ using View = std::u16string_view;
     return n;
 }
 
+// A site text has a tag in every few dozen units; a guess too low only makes the list grow.
+constexpr std::size_t kUnitsPerTagGuess = 64;
+
+bool within(View part, View whole)
+{
+    const std::less_equal<const char16_t*> notAfter;
+    return notAfter(whole.data(), part.data()) && notAfter(part.data(), whole.data() + whole.size());
+}
+
 // ParseTag for a tag "<...>" with no further '<' inside, or the lone ">": the name is a stretch of
 // the tag itself, so nothing is copied.
 CSiteStructure::TagKind classifyPlainTag(View tag, View& name)
@@ -154,9 +163,7 @@ CSiteStructure::TagKind CSiteStructure::ParseTag(const CString& tag, CString& na
 
 void CSiteStructure::storeText(std::u16string_view text)
 {
-    const View held = m_strText.view();
-    const std::less_equal<const char16_t*> notAfter;
-    if (notAfter(held.data(), text.data()) && notAfter(text.data(), held.data() + held.size())) {
+    if (within(text, m_strText.view())) {
         // The text is (part of) the one held: copied before the old one goes.
         m_strText = CString(text);
         return;
@@ -172,14 +179,20 @@ void CSiteStructure::Parse(LPCWSTR text)
     CSiteTreeDeleter oldTree;
     oldTree.TakeChildren(m_root);
     Reset();
-    storeText(text ? View(text, lengthOf(text)) : View());
+    // A text that is (part of) the one held is stored first; any other is read where it lies and
+    // copied while the nodes are made.
+    const View source = text ? View(text, lengthOf(text)) : View();
+    const bool held = within(source, m_strText.view());
+    if (held)
+        storeText(source);
 
     // The tags, read in their order, give the tree's shape; the nodes are made from them after.
     using Builder = CSiteNodeBuilder;
     std::vector<Builder::Pending> pending;
     std::deque<CString> rewrittenNames;  // a deque: a name stays where it is as more are added
     std::int32_t current = Builder::kRoot;
-    forEachTag(m_strText.view(), [&](TagKind kind, View name, CString* rewritten) {
+    pending.reserve(source.size() / kUnitsPerTagGuess);
+    forEachTag(held ? m_strText.view() : source, [&](TagKind kind, View name, CString* rewritten) {
         if (rewritten)
             name = rewrittenNames.emplace_back(std::move(*rewritten)).view();
         if (kind == TagKind::Skipped)
@@ -198,7 +211,11 @@ void CSiteStructure::Parse(LPCWSTR text)
         if (kind == TagKind::Open)
             current = static_cast<std::int32_t>(pending.size() - 1);
     });
-    Builder(pending, m_root).Build(oldTree);
+    if (held) {
+        Builder(pending, m_root).Build(oldTree);
+        return;
+    }
+    Builder(pending, m_root).Build(oldTree, [&] { storeText(source); });
 }
 
 CSiteNode* CSiteStructure::GetFirstChild(CSiteNode* node)

@@ -18,6 +18,7 @@ public:
 
     // Takes over the children of node, in their order, after any taken before; node keeps none.
     void TakeChildren(CSiteNode& node);
+    bool IsEmpty() const { return m_emptying.empty() && m_taken.m_children.IsEmpty(); }
     // Deletes the next node; false once none is left.
     bool DeleteNext();
     void DeleteAll()
