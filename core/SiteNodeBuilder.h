@@ -43,6 +43,9 @@ public:
     // deleted and the exception goes on.
     void Build(CSiteTreeDeleter& oldTree, const std::function<void()>& alongside = {});
 
+    // A node made by Build.
+    CSiteNode& NodeAt(std::size_t index) const { return *m_nodes[index]; }
+
 private:
     struct Stretch {
         std::size_t begin = 0;

@@ -211,11 +211,13 @@ void CSiteStructure::Parse(LPCWSTR text)
         if (kind == TagKind::Open)
             current = static_cast<std::int32_t>(pending.size() - 1);
     });
-    if (held) {
-        Builder(pending, m_root).Build(oldTree);
-        return;
-    }
-    Builder(pending, m_root).Build(oldTree, [&] { storeText(source); });
+    Builder builder(pending, m_root);
+    if (held)
+        builder.Build(oldTree);
+    else
+        builder.Build(oldTree, [&] { storeText(source); });
+    // Where the reading of the tags ended, as when each node was made as its tag was read.
+    m_pCurrent = current == Builder::kRoot ? &m_root : &builder.NodeAt(static_cast<std::size_t>(current));
 }
 
 CSiteNode* CSiteStructure::GetFirstChild(CSiteNode* node)

@@ -247,6 +247,24 @@ TEST(SiteParser, ManyBlocksEachGiveTheTreeOfOneBlock)
     }
 }
 
+TEST(SiteParser, TheParseEndsAtTheInnermostNodeLeftOpen)
+{
+    // Short and long texts: a long one's nodes are made apart from the reading of its tags.
+    for (const int siblings : {0, 5000}) {
+        CString text = pages(siblings);
+        text.Delete(text.GetLength() - 4, 4);  // "</r>": the root stays open
+        text += u"<a><b></b><c><d/>";
+        CSiteStructure s;
+        s.Parse(text);
+        ASSERT_NE(s.m_pCurrent, nullptr);
+        EXPECT_EQ(s.m_pCurrent->m_strTag, u"c") << siblings;
+        ASSERT_NE(s.m_pCurrent->m_pParent, nullptr);
+        EXPECT_EQ(s.m_pCurrent->m_pParent->m_strTag, u"a");
+        s.Parse(text + u"</c></a>");
+        EXPECT_EQ(s.m_pCurrent, &s.m_root) << siblings;
+    }
+}
+
 TEST(SiteParser, DeeplyNestedTextIsBuiltAndTornDown)
 {
     // Far deeper than any stack could follow by recursion.
