@@ -383,11 +383,25 @@ std::vector<BYTE> ExtensionRecord::Encode() const
         for (const CString& item : value.list)
             size += 8 + static_cast<std::size_t>(item.GetLength()) * 2;
     }
-    CBufferFile file(size);
+    return encodeItems(0, kItems.size(), size);
+}
+
+ExtensionRecord::Encoded ExtensionRecord::EncodeInRuns() const
+{
+    if (!m_eventsLeftInPlace)
+        return {Encode(), {}, {}};
+    // What lies around the list is a few kilobytes: only the list is long.
+    return {encodeItems(0, kEventItem, 4096), m_eventsInPlace, encodeItems(kEventItem + 1, kItems.size(), 4096)};
+}
+
+std::vector<BYTE> ExtensionRecord::encodeItems(std::size_t first, std::size_t end, std::size_t reserve) const
+{
+    CBufferFile file(reserve);
     {
         CArchive ar(&file, CArchive::store);
-        ar << m_version;
-        for (std::size_t i = 0; i < kItems.size(); ++i) {
+        if (first == 0)
+            ar << m_version;
+        for (std::size_t i = first; i < end; ++i) {
             const ItemValue& value = m_values.at(i);
             switch (kItems[i].kind) {
             case ItemKind::Integer:
