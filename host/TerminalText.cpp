@@ -1,8 +1,6 @@
 #include "host/TerminalText.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -11,24 +9,6 @@ void appendHex(std::string& out, unsigned char c)
     char escape[8];
     std::snprintf(escape, sizeof escape, "\\x%02X", c);
     out += escape;
-}
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
-// Whether some byte of word is below n (n at most 0x80). The borrow of a byte that is may mark
-// others beside it, but never marks a word that has none.
-constexpr std::uint64_t bytesBelow(std::uint64_t word, std::uint64_t n)
-{
-    return (word - kEveryByte * n) & ~word & kHighBits;
-}
-
-// Whether one of the eight bytes may begin a control character: one below 0x20, DEL, or 0xC2, the
-// lead byte of every C1 control (and of other characters, which the caller tells apart).
-constexpr bool mayHoldControl(std::uint64_t word)
-{
-    return (bytesBelow(word, 0x20) | bytesBelow(word ^ (kEveryByte * 0x7F), 1) |
-            bytesBelow(word ^ (kEveryByte * 0xC2), 1)) != 0;
 }
 
 int hexDigit(char c)
@@ -69,22 +49,8 @@ bool NeedsQuoting(std::string_view value)
 {
     if (LooksQuoted(value))
         return true;
-    const auto controlAt = [value](std::size_t i) {
-        return IsControlByte(static_cast<unsigned char>(value[i])) || IsC1ControlAt(value, i);
-    };
-    std::size_t i = 0;
-    for (; i + sizeof(std::uint64_t) <= value.size(); i += sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, value.data() + i, sizeof word);
-        if (!mayHoldControl(word))
-            continue;
-        for (std::size_t k = i; k < i + sizeof word; ++k) {
-            if (controlAt(k))
-                return true;
-        }
-    }
-    for (; i < value.size(); ++i) {
-        if (controlAt(i))
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (IsControlByte(static_cast<unsigned char>(value[i])) || IsC1ControlAt(value, i))
             return true;
     }
     return false;

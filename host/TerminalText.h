@@ -32,8 +32,7 @@ inline bool IsC1ControlAt(std::string_view text, std::size_t i)
 std::string PrintableText(std::string_view text);
 
 // Whether value needs QuotedValue to be shown on a line of its own and be taken back the same:
-// it holds a control character, or it begins as a quoted value does. It looks at eight bytes at a
-// time.
+// it holds a control character, or it begins as a quoted value does.
 bool NeedsQuoting(std::string_view value);
 // Whether a value without control characters still needs quoting: it begins as a quoted value
 // does, and would be taken back as one.
