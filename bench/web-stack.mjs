@@ -89,6 +89,7 @@ async function wrk(url, connections, web, database) {
   assert.ok(!bad, `${url}: ${bad?.[1]} failed responses`);
   return {
     rate,
+    requests,
     phpMs: ((childrenCpu(path.join(web.folder, 'php-fpm.pid')) - fpm0) * 1e3) / requests,
     nginxMs: ((childrenCpu(path.join(web.folder, 'nginx.pid')) - nginx0) * 1e3) / requests,
     databaseMs: ((processCpu(database) - db0) * 1e3) / requests,
@@ -145,19 +146,15 @@ try {
   // The MySQL page once more with MariaDB's query cache on, as docs/user-guide.md tells a site to
   // set it for a table that changes rarely; the other runs have the server's defaults (no cache).
   const loads = { mysql: 'mysql.php', 'mysql-query-cache': 'mysql.php', csv: 'csv.php', json: 'json.php' };
-  // The queries answered from the cache and the results stored in it.
-  const queryCache = async () => {
-    const text = await mariadb.sql("SHOW GLOBAL STATUS WHERE Variable_name IN ('Qcache_hits', 'Qcache_inserts');");
-    const value = (name) => Number(text.match(new RegExp(`^${name}\\s+(\\d+)`, 'm'))[1]);
-    return { hits: value('Qcache_hits'), inserts: value('Qcache_inserts') };
-  };
+  // The queries that the cache answered (wrk counts the requests that ended within its time, so a
+  // few more than it counts may have been answered).
+  const queryCacheHits = async () => Number((await mariadb.sql("SHOW GLOBAL STATUS LIKE 'Qcache_hits';")).match(/(\d+)\s*$/)[1]);
   const withQueryCache = async (load) => {
     await mariadb.sql('SET GLOBAL query_cache_size = 67108864; SET GLOBAL query_cache_limit = 16777216; SET GLOBAL query_cache_type = ON;');
     try {
-      const before = await queryCache();
+      const before = await queryCacheHits();
       const result = await load();
-      const after = await queryCache();
-      return { ...result, hits: after.hits - before.hits, inserts: after.inserts - before.inserts };
+      return { ...result, hits: (await queryCacheHits()) - before };
     } finally {
       await mariadb.sql('SET GLOBAL query_cache_type = OFF; SET GLOBAL query_cache_size = 0;');
     }
@@ -174,9 +171,9 @@ try {
       `${base.toFixed(0)} req/s, the static page with the same events; nginx ${runs.static.nginxMs.toFixed(2)} ms CPU a request; `
       + `CPUs ${(runs.static.idle * 100).toFixed(0)}% idle`);
     for (const name of Object.keys(loads)) {
-      const { rate, phpMs, nginxMs, databaseMs, idle, hits, inserts } = runs[name];
+      const { rate, requests, phpMs, nginxMs, databaseMs, idle, hits } = runs[name];
       const database = name.startsWith('mysql') ? `, MariaDB ${databaseMs.toFixed(1)} ms` : '';
-      const cached = hits === undefined ? '' : `; ${hits} queries answered from the query cache, ${inserts} stored in it`;
+      const cached = hits === undefined ? '' : `; ${hits} queries answered from the query cache during ${requests} requests`;
       report(`BM_WebStack/${name}/connections:${connections}`, 1e3 / rate, 'ms',
         `${rate.toFixed(0)} req/s: ${(rate / base).toFixed(3)} of the static page's; php-fpm ${phpMs.toFixed(1)} ms, `
         + `nginx ${nginxMs.toFixed(2)} ms${database} CPU a request; CPUs ${(idle * 100).toFixed(0)}% idle${cached}`);
