@@ -224,20 +224,17 @@ void BM_ElementTreeParseFirst(benchmark::State& state) { elementTree(state, fals
 
 }  // namespace
 
-// Sizes in characters (UTF-16 units); the largest text has ten million. A large text's nodes are
-// made on several threads, so the rates are taken from the elapsed time, not the caller's CPU time.
+// Sizes in characters (UTF-16 units); the largest text has ten million.
 BENCHMARK(BM_SiteStructureParse)
     ->RangeMultiplier(8)
     ->ArgName("chars")
     ->Range(16 << 10, 10 << 20)
-    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_SiteStructureParseFirst)
     ->RangeMultiplier(8)
     ->ArgName("chars")
     ->Range(16 << 10, 10 << 20)
-    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_SiteTagWithManyAttributes)

@@ -1,14 +1,12 @@
 #include "core/SiteStructure.h"
 
-#include "core/SiteNodeBuilder.h"
 #include "core/SiteTreeDeleter.h"
 #include "core/UnitSearch.h"
 
 #include <bit>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <vector>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,8 +42,58 @@ using View = std::u16string_view;
     return n;
 }
 
-// A site text has a tag in every few dozen units; a guess too low only makes the list grow.
-constexpr std::size_t kUnitsPerTagGuess = 64;
+bool isWhite(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
+
+// The text without white space at either end, as CString::Trim leaves it.
+View trimmed(View text)
+{
+    while (!text.empty() && isWhite(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isWhite(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Stores each name="value" pair of an attribute text; a later duplicate name wins.
+void parseAttributes(View text, CMapStringToString& attributes)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t equals = FindFirstOf<u'='>(text, pos);
+        if (equals == View::npos)
+            return;
+        const CString name(trimmed(text.substr(pos, equals - pos)));
+        const std::size_t open = FindFirstOf<u'"'>(text, equals + 1);
+        if (open == View::npos) {
+            attributes.SetAt(name, CString());
+            return;
+        }
+        const std::size_t close = FindFirstOf<u'"'>(text, open + 1);
+        if (close == View::npos) {
+            attributes.SetAt(name, CString(text.substr(open + 1)));
+            return;
+        }
+        attributes.SetAt(name, CString(text.substr(open + 1, close - open - 1)));
+        pos = close + 1;
+    }
+}
+
+// Splits a tag's name part at its first blank into the tag and the attribute text.
+void splitName(View name, CSiteNode& node)
+{
+    const std::size_t blank = FindFirstOf<u' '>(name, 0);
+    if (blank == View::npos) {
+        node.m_strTag = CString(name);
+        node.m_strAttributeText.Empty();
+        return;
+    }
+    node.m_strTag = CString(name.substr(0, blank));
+    node.m_strAttributeText = CString(trimmed(name.substr(blank + 1)));
+    parseAttributes(node.m_strAttributeText.view(), node.m_attributes);
+}
 
 bool within(View part, View whole)
 {
@@ -81,11 +129,10 @@ CSiteStructure::TagKind classifyPlainTag(View tag, View& name)
     return kind;
 }
 
-// Calls onTag(kind, name, rewritten) for every tag of text in its order. Text between tags is
-// dropped, and a tag runs from its '<' to the next '>'; a '>' with no '<' before it is the tag ">"
-// alone, and an unfinished tag is dropped. Tags are classified where they stand in the text; the
-// rare tag that holds a further '<' goes through ParseTag, and its name, given as rewritten, may
-// be moved away by onTag.
+// Calls onTag(kind, name) for every tag of text in its order. Text between tags is dropped, and a
+// tag runs from its '<' to the next '>'; a '>' with no '<' before it is the tag ">" alone, and an
+// unfinished tag is dropped. Tags are classified where they stand in the text; the rare tag that
+// holds a further '<' goes through ParseTag, and its name lasts only for the call.
 template <typename OnTag>
 void forEachTag(View s, OnTag&& onTag)
 {
@@ -110,12 +157,12 @@ void forEachTag(View s, OnTag&& onTag)
         if (!further) {
             View name;
             const Kind kind = classifyPlainTag(tag, name);
-            onTag(kind, name, nullptr);
+            onTag(kind, name);
             continue;
         }
         CString name;
         const Kind kind = CSiteStructure::ParseTag(CString(tag), name);
-        onTag(kind, name.view(), &name);
+        onTag(kind, name.view());
     }
 }
 
@@ -161,6 +208,26 @@ CSiteStructure::TagKind CSiteStructure::ParseTag(const CString& tag, CString& na
     return kind;
 }
 
+void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name, CSiteTreeDeleter& oldTree)
+{
+    if (kind == TagKind::Skipped)
+        return;
+    if (kind == TagKind::Open || kind == TagKind::SelfClosing) {
+        if (m_root.m_strTag.IsEmpty()) {
+            splitName(name, m_root);
+        } else {
+            oldTree.DeleteNext();
+            auto node = std::make_unique<CSiteNode>();
+            node->m_pParent = m_pCurrent;
+            splitName(name, *node);
+            m_pCurrent->m_children.AddTail(node.get());
+            m_pCurrent = node.release();
+        }
+    }
+    if ((kind == TagKind::Close || kind == TagKind::SelfClosing) && m_pCurrent->m_pParent)
+        m_pCurrent = m_pCurrent->m_pParent;
+}
+
 void CSiteStructure::storeText(std::u16string_view text)
 {
     if (within(text, m_strText.view())) {
@@ -175,49 +242,22 @@ void CSiteStructure::storeText(std::u16string_view text)
 
 void CSiteStructure::Parse(LPCWSTR text)
 {
-    // The old nodes leave the tree at once, as on Reset, and go while the new nodes are made.
+    // The old nodes leave the tree at once, as on Reset, and are deleted in Reset's order one by
+    // one as the new nodes are made: each new node takes the memory an old one has just given
+    // back, while it is still in the cache, instead of a tree's worth being freed and then sought
+    // again piece by piece.
     CSiteTreeDeleter oldTree;
     oldTree.TakeChildren(m_root);
     Reset();
-    // A text that is (part of) the one held is stored first; any other is read where it lies and
-    // copied while the nodes are made.
+    // A text that is (part of) the one held is stored first. Any other is read where the caller
+    // holds it, since every name is copied into its node as the tag is read, and stored after.
     const View source = text ? View(text, lengthOf(text)) : View();
     const bool held = within(source, m_strText.view());
     if (held)
         storeText(source);
-
-    // The tags, read in their order, give the tree's shape; the nodes are made from them after.
-    using Builder = CSiteNodeBuilder;
-    std::vector<Builder::Pending> pending;
-    std::deque<CString> rewrittenNames;  // a deque: a name stays where it is as more are added
-    std::int32_t current = Builder::kRoot;
-    pending.reserve(source.size() / kUnitsPerTagGuess);
-    forEachTag(held ? m_strText.view() : source, [&](TagKind kind, View name, CString* rewritten) {
-        if (rewritten)
-            name = rewrittenNames.emplace_back(std::move(*rewritten)).view();
-        if (kind == TagKind::Skipped)
-            return;
-        if (kind == TagKind::Close) {
-            if (current != Builder::kRoot)
-                current = pending[static_cast<std::size_t>(current)].parent;
-            return;
-        }
-        // Tags name the root while its tag is empty, so no node exists before it has one.
-        if (m_root.m_strTag.IsEmpty()) {
-            Builder::SplitName(name, m_root);
-            return;
-        }
-        pending.push_back({name.data(), static_cast<std::uint32_t>(name.size()), current});
-        if (kind == TagKind::Open)
-            current = static_cast<std::int32_t>(pending.size() - 1);
-    });
-    Builder builder(pending, m_root);
-    if (held)
-        builder.Build(oldTree);
-    else
-        builder.Build(oldTree, [&] { storeText(source); });
-    // Where the reading of the tags ended, as when each node was made as its tag was read.
-    m_pCurrent = current == Builder::kRoot ? &m_root : &builder.NodeAt(static_cast<std::size_t>(current));
+    forEachTag(held ? m_strText.view() : source, [&](TagKind kind, View name) { actOnTag(kind, name, oldTree); });
+    if (!held)
+        storeText(source);
 }
 
 CSiteNode* CSiteStructure::GetFirstChild(CSiteNode* node)

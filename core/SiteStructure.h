@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+class CSiteTreeDeleter;
+
 class CSiteStructure {
 public:
     enum class TagKind { Open, Close, SelfClosing, Skipped };
@@ -34,4 +36,5 @@ public:
 
 private:
     void storeText(std::u16string_view text);
+    void actOnTag(TagKind kind, std::u16string_view name, CSiteTreeDeleter& oldTree);
 };

@@ -18,7 +18,6 @@ public:
 
     // Takes over the children of node, in their order, after any taken before; node keeps none.
     void TakeChildren(CSiteNode& node);
-    bool IsEmpty() const { return m_emptying.empty() && m_taken.m_children.IsEmpty(); }
     // Deletes the next node; false once none is left.
     bool DeleteNext();
     void DeleteAll()

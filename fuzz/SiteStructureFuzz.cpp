@@ -4,7 +4,6 @@
 #include "core/SiteStructure.h"
 #include "fuzz/FuzzInput.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -156,20 +155,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compare(site, reference);
     if (site.m_strText != text)
         fuzz::Fail("stored text parsed again");
-
-    // Repeated, the text gives the parser some thousand tags, enough for a new tree's nodes to be
-    // shared out among threads: the tree must still be the one the plain reading builds.
-    const auto tags = std::count(text.str().begin(), text.str().end(), u'<');
-    if (tags == 0)
-        return 0;
-    const std::size_t copies = std::min<std::size_t>((1024 + tags - 1) / tags, (std::size_t{1} << 16) / text.str().size() + 1);
-    CString repeated;
-    for (std::size_t i = 0; i < copies; ++i)
-        repeated += text;
-    ReferenceNode repeatedReference;
-    referenceParse(repeated, repeatedReference);
-    CSiteStructure fresh;
-    fresh.Parse(repeated);
-    compare(fresh, repeatedReference);
     return 0;
 }

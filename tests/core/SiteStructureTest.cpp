@@ -215,8 +215,8 @@ TEST(SiteParser, ManyBlocksEachGiveTheTreeOfOneBlock)
 {
     // A block whose tags open as many nodes as they close, with the rules' odd cases: skipped
     // tags, a duplicate attribute, an unfinished value, a tag holding a further '<', an empty tag
-    // and nesting deeper than a block's share of the nodes, so that parents and children of one
-    // block lie far apart in a long text.
+    // and deep nesting. Whatever came before, a block must give the same subtree, in a long text
+    // read where the caller holds it and again from the structure's own stored copy.
     CString block(u"<!-- folder --><folder name=\"F\" title=\"a b\">"
                   u"<page name=\"one\" url=\"one.html\"/><? skipped ?>"
                   u"<page name = \"two\" name=\"dup\" url=\"x\"/>"
@@ -249,7 +249,7 @@ TEST(SiteParser, ManyBlocksEachGiveTheTreeOfOneBlock)
 
 TEST(SiteParser, TheParseEndsAtTheInnermostNodeLeftOpen)
 {
-    // Short and long texts: a long one's nodes are made apart from the reading of its tags.
+    // Short and long texts, the root left open: the node receiving children is the innermost one.
     for (const int siblings : {0, 5000}) {
         CString text = pages(siblings);
         text.Delete(text.GetLength() - 4, 4);  // "</r>": the root stays open
