@@ -95,12 +95,6 @@ void splitName(View name, CSiteNode& node)
     parseAttributes(node.m_strAttributeText.view(), node.m_attributes);
 }
 
-bool within(View part, View whole)
-{
-    const std::less_equal<const char16_t*> notAfter;
-    return notAfter(whole.data(), part.data()) && notAfter(part.data(), whole.data() + whole.size());
-}
-
 // ParseTag for a tag "<...>" with no further '<' inside, or the lone ">": the name is a stretch of
 // the tag itself, so nothing is copied.
 CSiteStructure::TagKind classifyPlainTag(View tag, View& name)
@@ -230,7 +224,9 @@ void CSiteStructure::actOnTag(TagKind kind, std::u16string_view name, CSiteTreeD
 
 void CSiteStructure::storeText(std::u16string_view text)
 {
-    if (within(text, m_strText.view())) {
+    const View held = m_strText.view();
+    const std::less_equal<const char16_t*> notAfter;
+    if (notAfter(held.data(), text.data()) && notAfter(text.data(), held.data() + held.size())) {
         // The text is (part of) the one held: copied before the old one goes.
         m_strText = CString(text);
         return;
@@ -249,15 +245,8 @@ void CSiteStructure::Parse(LPCWSTR text)
     CSiteTreeDeleter oldTree;
     oldTree.TakeChildren(m_root);
     Reset();
-    // A text that is (part of) the one held is stored first. Any other is read where the caller
-    // holds it, since every name is copied into its node as the tag is read, and stored after.
-    const View source = text ? View(text, lengthOf(text)) : View();
-    const bool held = within(source, m_strText.view());
-    if (held)
-        storeText(source);
-    forEachTag(held ? m_strText.view() : source, [&](TagKind kind, View name) { actOnTag(kind, name, oldTree); });
-    if (!held)
-        storeText(source);
+    storeText(text ? View(text, lengthOf(text)) : View());
+    forEachTag(m_strText.view(), [&](TagKind kind, View name) { actOnTag(kind, name, oldTree); });
 }
 
 CSiteNode* CSiteStructure::GetFirstChild(CSiteNode* node)
