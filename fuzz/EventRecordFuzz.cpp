@@ -12,10 +12,10 @@
 
 namespace {
 
-// ExtractField seeks its field from the record's start: the fields a record is read by, the few
-// after them and the last two are asked for; every other index takes the same path, and asking
-// for each made a run quadratic in the number of separators.
-constexpr int kLeadingFields = 12;
+// ExtractField seeks its field from the record's start: the eight fields a record is read by,
+// the two after them and the last two are asked for; every other index takes the same path, and
+// asking for each made a run quadratic in the number of separators.
+constexpr int kLeadingFields = 10;
 
 }  // namespace
 
