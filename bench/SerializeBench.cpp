@@ -11,13 +11,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScratchFolder.h"
+
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <malloc.h>
+#include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -140,10 +149,11 @@ void BM_SerializeLoad(benchmark::State& state, BenchEventShape shape)
     loadRepeatedly(state, record);
 }
 
-// Loads the record once in a child process of its own, whose heap is new, as a one-shot program
-// such as brindle set does; with prepared, the heap is readied first as the host program readies
-// it (PrepareHeapFor). The child's load time in seconds, or a negative one when it failed.
-double loadInNewProcess(const std::vector<BYTE>& record, bool prepared)
+// Loads the record once in a child process forked from this one, as the benchmark's earlier
+// figures were taken: the child's heap is this program's, whose pages it copies on writing, and
+// its code is already in place. Kept beside the freshly started program below, which measures what
+// a one-shot command pays. The child's load time in seconds, or a negative one when it failed.
+double loadInForkedChild(const std::vector<BYTE>& record, bool prepared)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -173,10 +183,41 @@ double loadInNewProcess(const std::vector<BYTE>& record, bool prepared)
     return seconds;
 }
 
-// The load of a one-shot process (the time shown: the heap readied as the host readies it),
-// interleaved in every iteration with the same load on the heap as it comes
-// (plain_over_prepared) and with a memcpy of the record's bytes into a buffer that exists
-// (over_memcpy). The record is made before the children start, so a child only loads.
+// Loads the record file once in a freshly started program (record-loader), with the heap readied
+// as brindle readies it or as it comes: the load time it reports in seconds, or a negative one when
+// it failed.
+double loadInNewProgram(const std::string& path, bool prepared)
+{
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    std::string program = RECORD_LOADER, file = path, mode = prepared ? "prepared" : "plain";
+    char* argv[] = {program.data(), file.data(), mode.data(), nullptr};
+    pid_t child = 0;
+    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string said;
+    char piece[64];
+    for (ssize_t n = 0; started == 0 && (n = ::read(pipeEnds[0], piece, sizeof piece)) > 0;)
+        said.append(piece, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (started != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    char* end = nullptr;
+    const double seconds = std::strtod(said.c_str(), &end);
+    return end == said.c_str() ? -1 : seconds;
+}
+
+// The load of a one-shot program (the time shown: a freshly started program, the heap readied as
+// the host readies it), interleaved in every iteration with the same program on the heap as it
+// comes (plain_over_prepared), with the load in a child forked from this program (forked_GBps)
+// and with a memcpy of the record's bytes into a buffer that exists (over_memcpy). The record is
+// made and written before the programs start, so a program only maps it and loads it.
 void BM_SerializeLoadInNewProcess(benchmark::State& state, BenchEventShape shape)
 {
     std::vector<BYTE> record;
@@ -186,13 +227,24 @@ void BM_SerializeLoadInNewProcess(benchmark::State& state, BenchEventShape shape
         record = saved(source);
     }
     ::malloc_trim(0);
+    const std::string path =
+        (ScratchFolder() / ("record-" + std::string(BenchEventShapeName(shape)) + "-" + std::to_string(state.range(0)))).string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+        if (!out.flush()) {
+            state.SkipWithError("the record file cannot be written");
+            return;
+        }
+    }
     std::vector<BYTE> copy(record);
-    double prepared = 0, plain = 0, copying = 0;
+    double prepared = 0, plain = 0, forked = 0, copying = 0;
     for (auto _ : state) {
-        const double readied = loadInNewProcess(record, true);
-        const double asItComes = loadInNewProcess(record, false);
-        if (readied < 0 || asItComes < 0) {
-            state.SkipWithError("the loading child failed");
+        const double readied = loadInNewProgram(path, true);
+        const double asItComes = loadInNewProgram(path, false);
+        const double inChild = loadInForkedChild(record, true);
+        if (readied < 0 || asItComes < 0 || inChild < 0) {
+            state.SkipWithError("the loading program failed");
             return;
         }
         // The fork left the parent's pages to be copied on writing: the first copy takes those
@@ -205,13 +257,18 @@ void BM_SerializeLoadInNewProcess(benchmark::State& state, BenchEventShape shape
         copying += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         prepared += readied;
         plain += asItComes;
+        forked += inChild;
         state.SetIterationTime(readied);
     }
+    std::filesystem::remove(path);
+    const double bytes = static_cast<double>(record.size()) * static_cast<double>(state.iterations());
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
     state.counters["plain_over_prepared"] = plain / prepared;
-    state.counters["plain_GBps"] = static_cast<double>(record.size()) * static_cast<double>(state.iterations()) / plain / 1e9;
+    state.counters["plain_GBps"] = bytes / plain / 1e9;
+    state.counters["forked_GBps"] = bytes / forked / 1e9;
+    state.counters["GBps"] = bytes / prepared / 1e9;
     state.counters["over_memcpy"] = prepared / copying;
 }
 
@@ -304,3 +361,8 @@ const bool g_registered = [] {
 }  // namespace
 
 BENCHMARK(BM_SerializeLoadBreakpointPairs)->RangeMultiplier(8)->Range(1000, 320000)->ArgName("pairs")->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksThenRemoveScratchFolder(argc, argv);
+}

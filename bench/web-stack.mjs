@@ -4,7 +4,8 @@
 // events published as a static page, measured in the same run, with the CPU that php-fpm's and
 // nginx's workers (and MariaDB, for the MySQL page) spent a request and the share of the machine's
 // CPU time left idle: the static page costs nginx almost nothing, so on a loaded machine the share
-// mostly counts the free CPUs.
+// mostly counts the free CPUs. The MySQL page runs twice: with the server's defaults, and with
+// MariaDB's query cache on as docs/user-guide.md tells a site with a table that changes rarely.
 // Beside it, each page's PHP cost a request against the loader it replaced
 // (tests/e2e/fixtures/loaders-before), both in PHP's command line with opcache in the same run.
 //
@@ -88,6 +89,7 @@ async function wrk(url, connections, web, database) {
   assert.ok(!bad, `${url}: ${bad?.[1]} failed responses`);
   return {
     rate,
+    requests,
     phpMs: ((childrenCpu(path.join(web.folder, 'php-fpm.pid')) - fpm0) * 1e3) / requests,
     nginxMs: ((childrenCpu(path.join(web.folder, 'nginx.pid')) - nginx0) * 1e3) / requests,
     databaseMs: ((processCpu(database) - db0) * 1e3) / requests,
@@ -141,19 +143,40 @@ try {
     assert.equal(body.split('{"title":').length - 1, count, `${name}.php does not list every event`);
   }
 
+  // The MySQL page once more with MariaDB's query cache on, as docs/user-guide.md tells a site to
+  // set it for a table that changes rarely; the other runs have the server's defaults (no cache).
+  const loads = { mysql: 'mysql.php', 'mysql-query-cache': 'mysql.php', csv: 'csv.php', json: 'json.php' };
+  // The queries that the cache answered (wrk counts the requests that ended within its time, so a
+  // few more than it counts may have been answered).
+  const queryCacheHits = async () => Number((await mariadb.sql("SHOW GLOBAL STATUS LIKE 'Qcache_hits';")).match(/(\d+)\s*$/)[1]);
+  const withQueryCache = async (load) => {
+    await mariadb.sql('SET GLOBAL query_cache_size = 67108864; SET GLOBAL query_cache_limit = 16777216; SET GLOBAL query_cache_type = ON;');
+    try {
+      const before = await queryCacheHits();
+      const result = await load();
+      return { ...result, hits: (await queryCacheHits()) - before };
+    } finally {
+      await mariadb.sql('SET GLOBAL query_cache_type = OFF; SET GLOBAL query_cache_size = 0;');
+    }
+  };
+
   for (const connections of [100, 400]) {
     const runs = { static: await wrk(`${web.url}/static.html`, connections, web, mariadb.pid) };
-    for (const name of Object.keys(pages)) runs[name] = await wrk(`${web.url}/${name}.php`, connections, web, mariadb.pid);
+    for (const [name, file] of Object.entries(loads)) {
+      const load = () => wrk(`${web.url}/${file}`, connections, web, mariadb.pid);
+      runs[name] = name === 'mysql-query-cache' ? await withQueryCache(load) : await load();
+    }
     const { rate: base } = runs.static;
     report(`BM_WebStack/static/connections:${connections}`, 1e3 / base, 'ms',
       `${base.toFixed(0)} req/s, the static page with the same events; nginx ${runs.static.nginxMs.toFixed(2)} ms CPU a request; `
       + `CPUs ${(runs.static.idle * 100).toFixed(0)}% idle`);
-    for (const name of Object.keys(pages)) {
-      const { rate, phpMs, nginxMs, databaseMs, idle } = runs[name];
-      const database = name === 'mysql' ? `, MariaDB ${databaseMs.toFixed(1)} ms` : '';
+    for (const name of Object.keys(loads)) {
+      const { rate, requests, phpMs, nginxMs, databaseMs, idle, hits } = runs[name];
+      const database = name.startsWith('mysql') ? `, MariaDB ${databaseMs.toFixed(1)} ms` : '';
+      const cached = hits === undefined ? '' : `; ${hits} queries answered from the query cache during ${requests} requests`;
       report(`BM_WebStack/${name}/connections:${connections}`, 1e3 / rate, 'ms',
         `${rate.toFixed(0)} req/s: ${(rate / base).toFixed(3)} of the static page's; php-fpm ${phpMs.toFixed(1)} ms, `
-        + `nginx ${nginxMs.toFixed(2)} ms${database} CPU a request; CPUs ${(idle * 100).toFixed(0)}% idle`);
+        + `nginx ${nginxMs.toFixed(2)} ms${database} CPU a request; CPUs ${(idle * 100).toFixed(0)}% idle${cached}`);
     }
   }
 

@@ -219,25 +219,36 @@ void checkEvent(const std::string& name, const CString& event)
                          "(title|date|starttime|enddate|endtime|color|url|description), so no field may hold '|'");
 }
 
-// The text in UTF-8 appended to out, as CString::ToUtf8 writes it (a lone surrogate as U+FFFD),
-// with ASCII copied straight through.
-void appendUtf8(std::string& out, const CString& text)
+// The text in UTF-8 appended to out, as CString::ToUtf8 writes it (a lone surrogate as U+FFFD);
+// whether it holds a control character.
+bool appendUtf8(std::string& out, const CString& text)
 {
     const char16_t* units = text.GetString();
     const std::size_t length = static_cast<std::size_t>(text.GetLength());
+    // Most values are ASCII alone: that is told, and they are copied, by loops the compiler makes
+    // wide, at several characters a cycle, where show spends most of its time. For ASCII, the top
+    // bit of unit - 0x20 is set below 0x20 and that of (unit ^ 0x7F) - 1 for DEL alone: the
+    // control characters that IsControlCharacter names among them.
+    char16_t all = 0;
+    char16_t marks = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        all |= units[i];
+        marks |= static_cast<char16_t>(units[i] - 0x20) | static_cast<char16_t>((units[i] ^ 0x7F) - 1);
+    }
+    if (all < 0x80) {
+        const std::size_t at = out.size();
+        out.resize(at + length);
+        char* target = out.data() + at;
+        for (std::size_t i = 0; i < length; ++i)
+            target[i] = static_cast<char>(units[i]);
+        return (marks & 0x8000) != 0;
+    }
+    bool control = false;
     for (std::size_t i = 0; i < length; ++i) {
         const char16_t unit = units[i];
+        control |= IsControlCharacter(unit);
         if (unit < 0x80) {
-            // A run of ASCII is copied in one go.
-            std::size_t end = i + 1;
-            while (end < length && units[end] < 0x80)
-                ++end;
-            const std::size_t at = out.size();
-            out.resize(at + (end - i));
-            char* target = out.data() + at;
-            for (std::size_t k = i; k < end; ++k)
-                *target++ = static_cast<char>(units[k]);
-            i = end - 1;
+            out += static_cast<char>(unit);
             continue;
         }
         char32_t codePoint = unit;
@@ -249,6 +260,7 @@ void appendUtf8(std::string& out, const CString& text)
         }
         AppendUtf8(out, codePoint);
     }
+    return control;
 }
 
 // A value on a line of show's: as it is, or quoted when it holds a control character, so that
@@ -256,9 +268,9 @@ void appendUtf8(std::string& out, const CString& text)
 void appendValue(std::string& out, const CString& text)
 {
     const std::size_t start = out.size();
-    appendUtf8(out, text);
+    const bool control = appendUtf8(out, text);
     const std::string_view appended = std::string_view(out).substr(start);
-    if (!NeedsQuoting(appended))
+    if (!control && !LooksQuoted(appended))
         return;
     const std::string quoted = QuotedValue(appended);
     out.resize(start);
@@ -371,11 +383,25 @@ std::vector<BYTE> ExtensionRecord::Encode() const
         for (const CString& item : value.list)
             size += 8 + static_cast<std::size_t>(item.GetLength()) * 2;
     }
-    CBufferFile file(size);
+    return encodeItems(0, kItems.size(), size);
+}
+
+ExtensionRecord::Encoded ExtensionRecord::EncodeInRuns() const
+{
+    if (!m_eventsLeftInPlace)
+        return {Encode(), {}, {}};
+    // What lies around the list is a few kilobytes: only the list is long.
+    return {encodeItems(0, kEventItem, 4096), m_eventsInPlace, encodeItems(kEventItem + 1, kItems.size(), 4096)};
+}
+
+std::vector<BYTE> ExtensionRecord::encodeItems(std::size_t first, std::size_t end, std::size_t reserve) const
+{
+    CBufferFile file(reserve);
     {
         CArchive ar(&file, CArchive::store);
-        ar << m_version;
-        for (std::size_t i = 0; i < kItems.size(); ++i) {
+        if (first == 0)
+            ar << m_version;
+        for (std::size_t i = first; i < end; ++i) {
             const ItemValue& value = m_values.at(i);
             switch (kItems[i].kind) {
             case ItemKind::Integer:

@@ -45,6 +45,20 @@ public:
     static ExtensionRecord Decode(std::span<const BYTE> bytes, Events events = Events::Decoded);
     std::vector<BYTE> Encode() const;
 
+    // The encoded record in runs to be read one after another: a list left in place stays where
+    // it lies, between the items encoded before and after it, so that a reader of the record
+    // (CJoinedView) takes it from there instead of from a copy. Valid as long as the bytes the
+    // record was decoded from.
+    struct Encoded {
+        std::vector<BYTE> before;  // the whole record when no list is left in place
+        std::span<const BYTE> inPlace;
+        std::vector<BYTE> after;
+
+        std::vector<std::span<const BYTE>> Runs() const { return {before, inPlace, after}; }
+        std::size_t Size() const { return before.size() + inPlace.size() + after.size(); }
+    };
+    Encoded EncodeInRuns() const;
+
     // The data source of a record, read from its first items alone; throws CArchiveException for a
     // record too short to hold them.
     static int DataSourceOf(std::span<const BYTE> bytes);
@@ -86,6 +100,9 @@ private:
     // emptied (with no full, the whole text is kept).
     void showLines(std::string& text, const std::function<void(std::string&)>& full) const;
     void decodeEventsInPlace();
+    // The bytes that storing items [first, end) writes, with the version first when first is 0;
+    // reserve is the room expected. A list left in place is written from its bytes.
+    std::vector<BYTE> encodeItems(std::size_t first, std::size_t end, std::size_t reserve) const;
 
     // The encoded list (its count and its strings) in the bytes the record was decoded from, while
     // it is left there.

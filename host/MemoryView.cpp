@@ -16,6 +16,16 @@ UINT CMemoryView::Read(void* buffer, UINT count)
     return static_cast<UINT>(n);
 }
 
+std::span<const BYTE> CMemoryView::ReadInPlace(std::size_t count)
+{
+    if (m_position >= m_size)
+        return {};
+    const std::size_t n = std::min(count, m_size - m_position);
+    const std::span<const BYTE> lent(m_data + m_position, n);
+    m_position += n;
+    return lent;
+}
+
 void CMemoryView::Write(const void*, UINT)
 {
     throw CFileException(CFileException::accessDenied, 0, {});

@@ -22,6 +22,8 @@ public:
     std::uint64_t GetPosition() const override { return m_position; }
     std::uint64_t GetLength() const override { return m_size; }
     void Flush() override {}
+    // The bytes are lent where they lie, so an archive reads a record without copying it.
+    std::span<const BYTE> ReadInPlace(std::size_t count) override;
 
 private:
     const BYTE* m_data = nullptr;

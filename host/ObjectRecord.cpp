@@ -11,13 +11,19 @@
 CExtensionLibrary::ObjectPtr OpenObject(const CExtensionLibrary& library, const CProject& project,
                                         const PlacedObject& placed)
 {
+    CMemoryView file(placed.record.data(), placed.record.size());
+    return OpenObject(library, project, placed.id, file);
+}
+
+CExtensionLibrary::ObjectPtr OpenObject(const CExtensionLibrary& library, const CProject& project, LONG id,
+                                        CFile& record)
+{
     auto object = library.CreateObject();
     try {
-        CMemoryView file(placed.record.data(), placed.record.size());
-        CArchive ar(&file, CArchive::load);
+        CArchive ar(&record, CArchive::load);
         object->Serialize(ar);
     } catch (const CArchiveException&) {
-        throw HostError("the project file is damaged: the record of object " + std::to_string(placed.id) +
+        throw HostError("the project file is damaged: the record of object " + std::to_string(id) +
                         " cannot be read");
     }
     object->SetSiteStructure(project.m_strSiteStructure);

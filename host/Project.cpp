@@ -18,6 +18,8 @@ namespace {
 // "BRINDLE" and the end-of-file control character, which keeps the binary rest off a terminal.
 constexpr std::array<BYTE, 8> kMagic = {'B', 'R', 'I', 'N', 'D', 'L', 'E', 0x1A};
 constexpr std::size_t kChecksumSize = 4;
+// What Save checksums and then writes at a time: well within a core's own cache.
+constexpr std::size_t kChecksumStretch = 512 * 1024;
 
 [[noreturn]] void damaged(const std::string& why)
 {
@@ -26,11 +28,11 @@ constexpr std::size_t kChecksumSize = 4;
 
 }  // namespace
 
-std::vector<std::string_view> CProject::Pieces(std::vector<std::vector<BYTE>>& frames) const
+std::vector<std::string_view> CProject::BodyPieces(std::vector<std::vector<BYTE>>& frames) const
 {
-    // The frame's own bytes before each record, then the record where it lies, then the checksum.
+    // The frame's own bytes before each record, then the record where it lies.
     frames.clear();
-    frames.reserve(m_objects.size() + 2);
+    frames.reserve(m_objects.size() + 1);
     const auto frame = [&](const auto& write) {
         CBufferFile file;
         {
@@ -53,32 +55,42 @@ std::vector<std::string_view> CProject::Pieces(std::vector<std::vector<BYTE>>& f
             ar << folder;
         ar.WriteCount(m_objects.size());
     });
-    std::uint32_t crc = Crc32(frames.back().data(), frames.back().size());
     pieces.push_back(view(frames.back()));
     for (const PlacedObject& object : m_objects) {
         frame([&](CArchive& ar) {
             ar << object.id;
             ar << static_cast<DWORD>(object.record.size());
         });
-        crc = Crc32(frames.back().data(), frames.back().size(), crc);
         pieces.push_back(view(frames.back()));
-        crc = Crc32(object.record.data(), object.record.size(), crc);
         pieces.push_back(std::string_view(reinterpret_cast<const char*>(object.record.data()), object.record.size()));
     }
-    std::vector<BYTE> checksum;
-    for (int shift = 0; shift < 32; shift += 8)
-        checksum.push_back(static_cast<BYTE>(crc >> shift));
-    frames.push_back(std::move(checksum));
-    pieces.push_back(view(frames.back()));
     return pieces;
 }
+
+namespace {
+
+// The checksum as the file ends with it, least significant byte first.
+std::array<char, kChecksumSize> checksumBytes(std::uint32_t crc)
+{
+    std::array<char, kChecksumSize> bytes{};
+    for (std::size_t i = 0; i < kChecksumSize; ++i)
+        bytes[i] = static_cast<char>(crc >> (8 * i));
+    return bytes;
+}
+
+}  // namespace
 
 std::vector<BYTE> CProject::Encode() const
 {
     std::vector<std::vector<BYTE>> frames;
     std::vector<BYTE> bytes;
-    for (const std::string_view piece : Pieces(frames))
+    std::uint32_t crc = 0;
+    for (const std::string_view piece : BodyPieces(frames)) {
+        crc = Crc32(piece.data(), piece.size(), crc);
         bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
+    const auto checksum = checksumBytes(crc);
+    bytes.insert(bytes.end(), checksum.begin(), checksum.end());
     return bytes;
 }
 
@@ -155,14 +167,31 @@ CProject CProject::Load(const std::string& path, std::string_view bytes, std::sh
 
 void CProject::Save(const std::string& path, std::size_t limit) const
 {
-    // A project may hold a database password, so a new one is private to its owner.
     std::vector<std::vector<BYTE>> frames;
-    const std::vector<std::string_view> pieces = Pieces(frames);
-    std::size_t size = 0;
+    const std::vector<std::string_view> pieces = BodyPieces(frames);
+    std::size_t size = kChecksumSize;
     for (const std::string_view piece : pieces)
         size += piece.size();
     if (size > limit)
         throw HostError(path + ": the project would be " + std::to_string(size >> 20) + " MiB, more than the " +
                         std::to_string(limit >> 20) + " MiB a project may be to be opened again; nothing is written");
-    WriteFileAtomically(path, pieces, 0600);
+    // The checksum is taken a stretch at a time right before the stretch is written, while its
+    // bytes are still in the cache: a record of hundreds of megabytes is read from memory once.
+    // A project may hold a database password, so a new one is private to its owner.
+    WriteFileAtomically(
+        path,
+        [&pieces](const PieceWriter& write) {
+            std::uint32_t crc = 0;
+            for (std::string_view piece : pieces) {
+                while (!piece.empty()) {
+                    const std::string_view stretch = piece.substr(0, kChecksumStretch);
+                    crc = Crc32(stretch.data(), stretch.size(), crc);
+                    write(stretch);
+                    piece.remove_prefix(stretch.size());
+                }
+            }
+            const auto checksum = checksumBytes(crc);
+            write(std::string_view(checksum.data(), checksum.size()));
+        },
+        0600);
 }

@@ -42,7 +42,7 @@ public:
     std::vector<PlacedObject> m_objects;
 
 private:
-    // The encoded file as pieces to write one after the other: frames holds the bytes of the pieces
-    // that are not records, and the records are viewed where they lie.
-    std::vector<std::string_view> Pieces(std::vector<std::vector<BYTE>>& frames) const;
+    // The encoded file up to its checksum as pieces to write one after the other: frames holds the
+    // bytes of the pieces that are not records, and the records are viewed where they lie.
+    std::vector<std::string_view> BodyPieces(std::vector<std::vector<BYTE>>& frames) const;
 };

@@ -24,17 +24,6 @@ int hexDigit(char c)
 
 }  // namespace
 
-bool IsControlByte(unsigned char c)
-{
-    return c < 0x20 || c == 0x7F;
-}
-
-bool IsC1ControlAt(std::string_view text, std::size_t i)
-{
-    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
-           static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-}
-
 std::string PrintableText(std::string_view text)
 {
     std::string shown;
@@ -51,9 +40,14 @@ std::string PrintableText(std::string_view text)
     return shown;
 }
 
+bool LooksQuoted(std::string_view value)
+{
+    return value.substr(0, 2) == "$'";
+}
+
 bool NeedsQuoting(std::string_view value)
 {
-    if (value.substr(0, 2) == "$'")
+    if (LooksQuoted(value))
         return true;
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (IsControlByte(static_cast<unsigned char>(value[i])) || IsC1ControlAt(value, i))

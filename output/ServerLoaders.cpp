@@ -4,6 +4,8 @@
 #include "output/LineWriter.h"
 #include "output/TextEscaping.h"
 
+#include <initializer_list>
+
 namespace {
 
 // What PHP prints into the script must stay inside it: tags, ampersands and both quotes are
@@ -21,6 +23,15 @@ constexpr const char16_t* kReadSeconds = u"5";
 constexpr const char16_t* kLoadSeconds = u"20";
 // The largest JSON entry that is held in memory while the file is read, in bytes.
 constexpr const char16_t* kLargestJsonEntry = u"8388608";
+
+// The seven values of a row of the table, all set (a missing column reads as not set).
+constexpr const char16_t* kAllValuesSet =
+    u"isset($row[$title], $row[$description], $row[$date], $row[$start], $row[$end], $row[$color], $row[$link])";
+// A row's event as the page writes it when none of its values needs an escape. Interpolation
+// builds the text at once, where a chain of concatenations would copy it again at every piece.
+constexpr const char16_t* kPlainEvent =
+    uR"php("{\"title\":\"{$row[$title]}\",\"description\":\"{$row[$description]}\",\"date\":\"{$row[$date]}\",)php"
+    uR"php(\"starttime\":\"{$row[$start]}\",\"endtime\":\"{$row[$end]}\",\"color\":\"{$row[$color]}\",\"url\":\"{$row[$link]}\"}")php";
 
 CString quoted(const CString& value)
 {
@@ -102,7 +113,7 @@ void writeFlush(LineWriter& php, const CString& indent)
 
 // The end of every block: the list is closed whatever happened, and the page's own error
 // handling comes back.
-void closeBlock(LineWriter& php, const char16_t* cleanUp = nullptr)
+void closeBlock(LineWriter& php, std::initializer_list<const char16_t*> cleanUp = {})
 {
     php.line(u"      }");
     php.line(u"      catch (Throwable $e)");
@@ -111,8 +122,8 @@ void closeBlock(LineWriter& php, const char16_t* cleanUp = nullptr)
     php.line(u"      }");
     php.line(u"      finally");
     php.line(u"      {");
-    if (cleanUp)
-        php.line(cleanUp);
+    for (const char16_t* line : cleanUp)
+        php.line(line);
     php.line(u"         echo $out . ']';");
     php.line(u"         restore_error_handler();");
     php.line(u"         if ($shown !== FALSE)");
@@ -401,7 +412,7 @@ CString GenerateCsvLoader(const CBrindleExtension& s)
         php.line(u"         }");
         php.line(u"         fclose($rows);");
     }
-    closeBlock(php, u"         if (isset($handle) && $handle !== FALSE) { fclose($handle); }");
+    closeBlock(php, {u"         if (isset($handle) && $handle !== FALSE) { fclose($handle); }"});
     return php.take();
 }
 
@@ -448,14 +459,12 @@ CString GenerateMySqlLoader(const CBrindleExtension& s)
     php.line(u"         [$title, $description, $date, $start, $end, $color, $link] = array_map(function ($name) use ($column) { return $column[$name] ?? -1; }, "
              u"['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url']);");
     php.line(uR"php(         $unsafe = '/[^\x20\x21\x23-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]/';)php");
-    php.line(u"         while ($row = mysqli_fetch_row($result))");
+    php.line(u"         $write = function ($row) use (&$out, &$count, $flags, $unsafe, $title, $description, $date, $start, $end, $color, $link)");
     php.line(u"         {");
-    php.line(u"            if (isset($row[$title], $row[$description], $row[$date], $row[$start], $row[$end], $row[$color], $row[$link]) && "
-             u"!preg_match($unsafe, $row[$title] . $row[$description] . $row[$date] . $row[$start] . $row[$end] . $row[$color] . $row[$link]))");
+    php.line(u"            if (", kAllValuesSet, u" && "
+             uR"php(!preg_match($unsafe, "{$row[$title]}{$row[$description]}{$row[$date]}{$row[$start]}{$row[$end]}{$row[$color]}{$row[$link]}")))php");
     php.line(u"            {");
-    php.line(u"               $out .= ($count++ ? ',{\"title\":\"' : '{\"title\":\"') . $row[$title] . '\",\"description\":\"' . $row[$description] . "
-             u"'\",\"date\":\"' . $row[$date] . '\",\"starttime\":\"' . $row[$start] . '\",\"endtime\":\"' . $row[$end] . "
-             u"'\",\"color\":\"' . $row[$color] . '\",\"url\":\"' . $row[$link] . '\"}';");
+    php.line(u"               $out .= ($count++ ? ',' : '') . ", kPlainEvent, u";");
     php.line(u"            }");
     php.line(u"            else");
     php.line(u"            {");
@@ -464,7 +473,68 @@ CString GenerateMySqlLoader(const CBrindleExtension& s)
              u"'starttime' => $row[$start] ?? NULL, 'endtime' => $row[$end] ?? NULL, "
              u"'color' => $row[$color] ?? NULL, 'url' => $row[$link] ?? NULL), $flags);");
     php.line(u"            }");
+    php.line(u"         };");
+    // Testing each row's values costs more than writing them. The rows whose values are all set
+    // are written as they stand into a batch of up to 64 KB, and the batch is tested once: it
+    // holds only the bytes that need no escape, besides the quotes, and exactly the 28 quotes of
+    // each row's own keys and values, when each of its values does. A batch that fails is
+    // written a row at a time, and so are the rows that follow it for a while, longer after each
+    // batch that fails, so that a table of values that need escapes pays little for the test.
+    php.line(u"         $allowed = array_flip(array_merge(range(32, 37), range(40, 59), [61], range(63, 91), range(93, 126)));");
+    php.line(u"         $batch = [];");
+    php.line(u"         $texts = [];");
+    php.line(u"         $size = 0;");
+    php.line(u"         $singly = 0;");
+    php.line(u"         $backoff = 64;");
+    php.line(u"         $emit = function () use (&$batch, &$texts, &$size, &$singly, &$backoff, &$out, &$count, $allowed, $write)");
+    php.line(u"         {");
+    php.line(u"            $text = implode(',', $texts);");
+    php.line(u"            $bytes = count_chars($text, 1);");
+    php.line(u"            if (!array_diff_key($bytes, $allowed) && $bytes[34] == 28 * count($batch))");
+    php.line(u"            {");
+    php.line(u"               $out .= ($count ? ',' : '') . $text;");
+    php.line(u"               $count += count($batch);");
+    php.line(u"               $backoff = 64;");
+    php.line(u"            }");
+    php.line(u"            else");
+    php.line(u"            {");
+    php.line(u"               foreach ($batch as $row)");
+    php.line(u"               {");
+    php.line(u"                  $write($row);");
+    php.line(u"               }");
+    php.line(u"               $singly = $backoff;");
+    php.line(u"               $backoff = min($backoff * 2, 8192);");
+    php.line(u"            }");
+    php.line(u"            $batch = [];");
+    php.line(u"            $texts = [];");
+    php.line(u"            $size = 0;");
+    php.line(u"         };");
+    php.line(u"         while ($row = mysqli_fetch_row($result))");
+    php.line(u"         {");
+    php.line(u"            if ($singly == 0 && ", kAllValuesSet, u")");
+    php.line(u"            {");
+    php.line(u"               $batch[] = $row;");
+    php.line(u"               $size += strlen($texts[] = ", kPlainEvent, u");");
+    php.line(u"               if ($size < 65536)");
+    php.line(u"               {");
+    php.line(u"                  continue;");
+    php.line(u"               }");
+    php.line(u"               $emit();");
+    php.line(u"            }");
+    php.line(u"            else");
+    php.line(u"            {");
+    php.line(u"               if ($batch)");
+    php.line(u"               {");
+    php.line(u"                  $emit();");
+    php.line(u"               }");
+    php.line(u"               $singly -= ($singly > 0) ? 1 : 0;");
+    php.line(u"               $write($row);");
+    php.line(u"            }");
     writeFlush(php, u"            ");
+    php.line(u"         }");
+    php.line(u"         if ($batch)");
+    php.line(u"         {");
+    php.line(u"            $emit();");
     php.line(u"         }");
     // A read that fails among the rows may end them without an exception on some versions.
     php.line(u"         if (mysqli_errno($db) != 0)");
@@ -477,7 +547,9 @@ CString GenerateMySqlLoader(const CBrindleExtension& s)
     php.line(u"      catch (mysqli_sql_exception $e)");
     php.line(u"      {");
     php.line(u"         $fail('SQL QUERY ERROR: ' . $e->getMessage());");
-    closeBlock(php, u"         if (isset($connected)) { try { mysqli_close($db); } catch (Throwable $e) { } }");
+    // The rows of a batch that a failing read left untested are written with what came before.
+    closeBlock(php, {u"         if (!empty($batch)) { $emit(); }",
+                     u"         if (isset($connected)) { try { mysqli_close($db); } catch (Throwable $e) { } }"});
     return php.take();
 }
 
@@ -627,6 +699,6 @@ CString GenerateJsonLoader(const CBrindleExtension& s)
     php.line(u"         {");
     php.line(u"            $fail('holds more after the array; the list shows the array');");
     php.line(u"         }");
-    closeBlock(php, u"         if (isset($handle) && $handle !== FALSE) { fclose($handle); }");
+    closeBlock(php, {u"         if (isset($handle) && $handle !== FALSE) { fclose($handle); }"});
     return php.take();
 }

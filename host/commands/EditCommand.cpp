@@ -28,9 +28,9 @@ int runEdit(const Arguments& args, std::ostream&)
     const std::string& path = args.positional[0];
     CProject project = OpenProject(path);
     PlacedObject& placed = FirstObject(project, path);
-    const auto breakpointText = args.Value("--breakpoint");
-    const std::optional<int> breakpoint =
-        breakpointText ? std::optional<int>(ParseBreakpoint(*breakpointText)) : std::nullopt;
+    std::optional<int> breakpoint;
+    if (const auto breakpointText = args.Value("--breakpoint"))
+        breakpoint = ParseBreakpoint(*breakpointText);
     auto object = OnProject(path, [&] { return OpenObject(SessionLibrary(), project, placed); });
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         throw HostError("edit needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set");

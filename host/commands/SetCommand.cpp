@@ -3,6 +3,7 @@
 #include "host/AuthoringCommands.h"
 #include "host/ExtensionLibrary.h"
 #include "host/ExtensionRecord.h"
+#include "host/JoinedView.h"
 #include "host/ObjectRecord.h"
 #include "host/commands/Command.h"
 #include "host/commands/CommandSession.h"
@@ -28,12 +29,14 @@ int runSet(const Arguments& args, std::ostream&)
             warnings.push_back(std::move(warning));
     }
     // The object reads the new record and writes it again, so the file holds what the module made
-    // of it. The new record goes once the object has read it: a long list is in it twice otherwise.
+    // of it. A list left in place is read from the project's bytes, not from a copy of it in the
+    // new record, and the rest of the new record goes once the object has read it.
     std::size_t recordSize = 0;
     auto object = [&] {
-        const PlacedObject changed{placed.id, record.Encode()};
-        recordSize = changed.record.size();
-        return OpenObject(SessionLibrary(), project, changed);
+        const ExtensionRecord::Encoded encoded = record.EncodeInRuns();
+        recordSize = encoded.Size();
+        CJoinedView file(encoded.Runs());
+        return OpenObject(SessionLibrary(), project, placed.id, file);
     }();
     placed.record = StoreObject(*object, recordSize + 64);
     change.Save();

@@ -165,19 +165,35 @@ describe('online JSON file', () => {
 });
 
 describe('MySQL table', () => {
-  // The account and table that the earlier loader names.
+  // The account and database that the earlier loader names; each case has a table of its own.
   const account = { database: 'calendar', table: 'events', user: 'docket', password: 's3cret' };
-
-  before(async () => {
-    await fillEventTable(mariadb, account, [...plainEvents, ...manyEvents(3000)]);
-    await mariadb.sql("INSERT INTO calendar.events (name) VALUES (NULL), ('only a name');");
-  });
-
-  test('the rows, NULLs included: the same events as before', async () => {
-    const current = await currentBlock({
-      m_nDataSource: 2, m_strMySqlServer: '127.0.0.1', m_strMySqlDatabase: account.database,
-      m_strMySqlUsername: account.user, m_strMySqlPassword: account.password, m_strMySqlTable: account.table,
+  // Plain rows around rows whose one flaw is a value that needs an escape (a quote alone, a
+  // backslash, a control byte, a letter beyond ASCII, a quote that imitates the next key) or a
+  // NULL: rows of printable ASCII are written in batches, and each flaw must send its batch
+  // through json_encode.
+  const flaws = [{ title: 'say "hi"' }, { description: 'C:\\temp' }, { url: 'tab\there' }, { color: 'caf\u00e9' },
+    { title: 'a","description":"b' }, { endtime: '\u007f' }];
+  const flawed = manyPlain(3000).map((event, i) => (i % 400 === 200 ? { ...event, ...flaws[(i / 400) | 0] } : event));
+  const cases = [
+    ['the rows, NULLs included', [...plainEvents, ...manyEvents(3000)],
+      "INSERT INTO calendar.events (name) VALUES (NULL), ('only a name');"],
+    ['a long run of plain rows, then others, then plain rows again',
+      [...manyPlain(4000), ...manyEvents(2000), ...manyPlain(500), ...hostileEvents, ...manyPlain(30)], ''],
+    ['plain rows with one flaw in a batch now and then', flawed,
+      "UPDATE calendar.events SET starttime = NULL WHERE name IN ('EVENT 2600', 'EVENT 2999');"],
+    ['plain rows in a table without a color column', manyPlain(2000), 'ALTER TABLE calendar.events DROP COLUMN color;'],
+  ];
+  cases.forEach(([name, events, sql], index) => {
+    test(`${name}: the same events as before`, async () => {
+      const table = `events${index}`;
+      await fillEventTable(mariadb, { ...account, table }, events);
+      if (sql) await mariadb.sql(sql.replaceAll('calendar.events', `calendar.${table}`));
+      const current = await currentBlock({
+        m_nDataSource: 2, m_strMySqlServer: '127.0.0.1', m_strMySqlDatabase: account.database,
+        m_strMySqlUsername: account.user, m_strMySqlPassword: account.password, m_strMySqlTable: table,
+      });
+      await assertSameEvents(current, earlierBlock('mysql.php', [['`events`', `\`${table}\``]]),
+        ['-d', `mysqli.default_port=${mariadb.port}`]);
     });
-    await assertSameEvents(current, earlierBlock('mysql.php', []), ['-d', `mysqli.default_port=${mariadb.port}`]);
   });
 });

@@ -38,15 +38,66 @@
          $column = array_flip($names);
          [$title, $description, $date, $start, $end, $color, $link] = array_map(function ($name) use ($column) { return $column[$name] ?? -1; }, ['name', 'description', 'startdate', 'starttime', 'endtime', 'color', 'url']);
          $unsafe = '/[^\x20\x21\x23-\x25\x28-\x3B\x3D\x3F-\x5B\x5D-\x7E]/';
-         while ($row = mysqli_fetch_row($result))
+         $write = function ($row) use (&$out, &$count, $flags, $unsafe, $title, $description, $date, $start, $end, $color, $link)
          {
-            if (isset($row[$title], $row[$description], $row[$date], $row[$start], $row[$end], $row[$color], $row[$link]) && !preg_match($unsafe, $row[$title] . $row[$description] . $row[$date] . $row[$start] . $row[$end] . $row[$color] . $row[$link]))
+            if (isset($row[$title], $row[$description], $row[$date], $row[$start], $row[$end], $row[$color], $row[$link]) && !preg_match($unsafe, "{$row[$title]}{$row[$description]}{$row[$date]}{$row[$start]}{$row[$end]}{$row[$color]}{$row[$link]}"))
             {
-               $out .= ($count++ ? ',{"title":"' : '{"title":"') . $row[$title] . '","description":"' . $row[$description] . '","date":"' . $row[$date] . '","starttime":"' . $row[$start] . '","endtime":"' . $row[$end] . '","color":"' . $row[$color] . '","url":"' . $row[$link] . '"}';
+               $out .= ($count++ ? ',' : '') . "{\"title\":\"{$row[$title]}\",\"description\":\"{$row[$description]}\",\"date\":\"{$row[$date]}\",\"starttime\":\"{$row[$start]}\",\"endtime\":\"{$row[$end]}\",\"color\":\"{$row[$color]}\",\"url\":\"{$row[$link]}\"}";
             }
             else
             {
                $out .= ($count++ ? ',' : '') . json_encode(array('title' => $row[$title] ?? NULL, 'description' => $row[$description] ?? NULL, 'date' => $row[$date] ?? NULL, 'starttime' => $row[$start] ?? NULL, 'endtime' => $row[$end] ?? NULL, 'color' => $row[$color] ?? NULL, 'url' => $row[$link] ?? NULL), $flags);
+            }
+         };
+         $allowed = array_flip(array_merge(range(32, 37), range(40, 59), [61], range(63, 91), range(93, 126)));
+         $batch = [];
+         $texts = [];
+         $size = 0;
+         $singly = 0;
+         $backoff = 64;
+         $emit = function () use (&$batch, &$texts, &$size, &$singly, &$backoff, &$out, &$count, $allowed, $write)
+         {
+            $text = implode(',', $texts);
+            $bytes = count_chars($text, 1);
+            if (!array_diff_key($bytes, $allowed) && $bytes[34] == 28 * count($batch))
+            {
+               $out .= ($count ? ',' : '') . $text;
+               $count += count($batch);
+               $backoff = 64;
+            }
+            else
+            {
+               foreach ($batch as $row)
+               {
+                  $write($row);
+               }
+               $singly = $backoff;
+               $backoff = min($backoff * 2, 8192);
+            }
+            $batch = [];
+            $texts = [];
+            $size = 0;
+         };
+         while ($row = mysqli_fetch_row($result))
+         {
+            if ($singly == 0 && isset($row[$title], $row[$description], $row[$date], $row[$start], $row[$end], $row[$color], $row[$link]))
+            {
+               $batch[] = $row;
+               $size += strlen($texts[] = "{\"title\":\"{$row[$title]}\",\"description\":\"{$row[$description]}\",\"date\":\"{$row[$date]}\",\"starttime\":\"{$row[$start]}\",\"endtime\":\"{$row[$end]}\",\"color\":\"{$row[$color]}\",\"url\":\"{$row[$link]}\"}");
+               if ($size < 65536)
+               {
+                  continue;
+               }
+               $emit();
+            }
+            else
+            {
+               if ($batch)
+               {
+                  $emit();
+               }
+               $singly -= ($singly > 0) ? 1 : 0;
+               $write($row);
             }
             if (strlen($out) > 65536)
             {
@@ -63,6 +114,10 @@
                   return;
                }
             }
+         }
+         if ($batch)
+         {
+            $emit();
          }
          if (mysqli_errno($db) != 0)
          {
@@ -81,6 +136,7 @@
       }
       finally
       {
+         if (!empty($batch)) { $emit(); }
          if (isset($connected)) { try { mysqli_close($db); } catch (Throwable $e) { } }
          echo $out . ']';
          restore_error_handler();
