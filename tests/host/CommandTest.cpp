@@ -477,8 +477,9 @@ TEST_F(Command, CheckShowsTheControlCharactersOfAValueAsEscapes)
     for (std::size_t i = 0; i < run.out.size(); ++i) {
         const auto c = static_cast<unsigned char>(run.out[i]);
         EXPECT_TRUE((c >= 0x20 && c != 0x7F) || c == '\n') << "byte " << int(c) << " at " << i;
-        if (c == 0xC2 && i + 1 < run.out.size())
+        if (c == 0xC2 && i + 1 < run.out.size()) {
             EXPECT_FALSE(static_cast<unsigned char>(run.out[i + 1]) >= 0x80 && static_cast<unsigned char>(run.out[i + 1]) <= 0x9F);
+        }
     }
 }
 
