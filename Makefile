@@ -11,6 +11,8 @@ RELEASE_TEST ?= build-release-test
 # make fuzz: the libFuzzer targets, built with clang, each run for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# Processes per target (libFuzzer's -fork): more runs on an idle machine, each no faster.
+FUZZ_JOBS ?= 1
 
 .PHONY: all deps release build test release-test demo install bench fuzz clean
 
@@ -56,7 +58,7 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDOCKET_SANITIZE=ON -DDOCKET_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	FUZZ_JOBS=$(FUZZ_JOBS) tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-bench $(RELEASE_TEST) $(FUZZ_BUILD)

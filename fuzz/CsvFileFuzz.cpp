@@ -5,39 +5,37 @@
 #include "platform/base/CStringArray.h"
 #include "fuzz/FuzzInput.h"
 
-#include <cstdlib>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-// One file per fuzzing process, rewritten for every input.
-const std::string& inputFile()
+// One file in memory for the whole process, emptied and rewritten for every input and opened by
+// the reader through its name under /proc: a file on disk made every run spend four tenths of its
+// time in the kernel, writing and truncating it.
+int inputFile()
 {
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/docket-fuzz-csv-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0)
-            fuzz::Fail("no temporary file");
-        close(fd);
-        std::atexit([] { unlink(inputFile().c_str()); });
-        return pattern;
+    static const int fd = [] {
+        const int made = memfd_create("docket-fuzz-csv", MFD_CLOEXEC);
+        if (made < 0)
+            fuzz::Fail("no file in memory");
+        return made;
     }();
-    return path;
+    return fd;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string& path = inputFile();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+    const int fd = inputFile();
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
         fuzz::Fail("the input file could not be written");
 
+    static const CString path = CString::FromUtf8("/proc/self/fd/" + std::to_string(fd));
     CStringArray lines;
-    ReadCsvFile(CString::FromUtf8(path), lines);
+    ReadCsvFile(path, lines);
     for (const CString& line : lines) {
         if (line.IsEmpty())
             fuzz::Fail("an empty line");

@@ -29,16 +29,16 @@ bool isRegularFile(LPCWSTR fileName)
     return fileName && ::stat(CString(fileName).ToUtf8().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool startsWith(const std::vector<char>& bytes, std::size_t count, const char* mark)
+bool startsWith(const char* bytes, std::size_t count, const char* mark)
 {
     const std::size_t length = std::strlen(mark);
-    return count >= length && std::memcmp(bytes.data(), mark, length) == 0;
+    return count >= length && std::memcmp(bytes, mark, length) == 0;
 }
 
 // Whether the file, from its first byte up to its first zero byte or its end, is UTF-8 that holds
 // something besides ASCII. first holds the file's first count bytes; the check reads on only
 // while the bytes can still be UTF-8, and leaves the file's position where it found it.
-bool isNonAsciiUtf8(CFile& file, const std::vector<char>& first, std::size_t count)
+bool isNonAsciiUtf8(CFile& file, const char* first, std::size_t count)
 {
     CUtf8Validator validator;
     const auto takeUntilZero = [&](const char* bytes, std::size_t n) {
@@ -46,7 +46,7 @@ bool isNonAsciiUtf8(CFile& file, const std::vector<char>& first, std::size_t cou
         const std::size_t until = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : n;
         return validator.Take(bytes, until) && !zero;
     };
-    if (takeUntilZero(first.data(), count) && count == kPiece) {
+    if (takeUntilZero(first, count) && count == kPiece) {
         const std::uint64_t position = file.GetPosition();
         std::vector<char> more(kPiece);
         for (;;) {
@@ -81,8 +81,11 @@ int ReadCsvFileLines(LPCWSTR fileName, const std::function<void(std::u16string_v
         if (!file.Open(fileName, CFile::modeRead | share | CFile::typeBinary))
             return 0;
 
-        std::vector<char> buffer(kPiece);
-        std::size_t size = file.Read(buffer.data(), kPiece);
+        // Left unfilled: only the bytes read are used, and zeroing 64 KB cost a short file more
+        // than reading it.
+        std::size_t capacity = kPiece;
+        std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
+        std::size_t size = file.Read(buffer.get(), kPiece);
         bool last = size < kPiece;
 
         // FF FE is UTF-16 LE, whose text keeps its mark; EF BB BF is UTF-8, whose mark is dropped.
@@ -90,12 +93,12 @@ int ReadCsvFileLines(LPCWSTR fileName, const std::function<void(std::u16string_v
         // other file is in the ANSI code page.
         Encoding encoding = Encoding::Ansi;
         std::size_t start = 0;
-        if (startsWith(buffer, size, "\xFF\xFE")) {
+        if (startsWith(buffer.get(), size, "\xFF\xFE")) {
             encoding = Encoding::Utf16Le;
-        } else if (startsWith(buffer, size, "\xEF\xBB\xBF")) {
+        } else if (startsWith(buffer.get(), size, "\xEF\xBB\xBF")) {
             encoding = Encoding::Utf8;
             start = 3;
-        } else if (isNonAsciiUtf8(file, buffer, size)) {
+        } else if (isNonAsciiUtf8(file, buffer.get(), size)) {
             encoding = Encoding::Utf8;
         }
         const std::unique_ptr<CTextDecoder> decoder = encoding == Encoding::Utf16Le ? MakeUtf16LeDecoder()
@@ -111,14 +114,14 @@ int ReadCsvFileLines(LPCWSTR fileName, const std::function<void(std::u16string_v
             // The text ends at its first zero byte, or in UTF-16 at its first NUL character.
             bool ended = false;
             if (encoding != Encoding::Utf16Le) {
-                const void* zero = std::memchr(buffer.data() + examined, '\0', size - examined);
+                const void* zero = std::memchr(buffer.get() + examined, '\0', size - examined);
                 if (zero) {
-                    size = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data());
+                    size = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.get());
                     ended = true;
                 }
             }
             text.clear();
-            const std::size_t used = decoder->Decode(buffer.data() + start, size - start, last || ended, text);
+            const std::size_t used = decoder->Decode(buffer.get() + start, size - start, last || ended, text);
             if (encoding == Encoding::Utf16Le) {
                 const std::size_t nul = text.find(u'\0');
                 if (nul != std::u16string::npos) {
@@ -132,9 +135,15 @@ int ReadCsvFileLines(LPCWSTR fileName, const std::function<void(std::u16string_v
 
             // Bytes that begin a character the next piece completes go in front of it.
             const std::size_t kept = size - start - used;
-            std::memmove(buffer.data(), buffer.data() + start + used, kept);
-            buffer.resize(kept + kPiece);
-            const UINT got = file.Read(buffer.data() + kept, kPiece);
+            if (kept + kPiece > capacity) {
+                std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(kept + kPiece);
+                std::memcpy(larger.get(), buffer.get() + start + used, kept);
+                buffer = std::move(larger);
+                capacity = kept + kPiece;
+            } else {
+                std::memmove(buffer.get(), buffer.get() + start + used, kept);
+            }
+            const UINT got = file.Read(buffer.get() + kept, kPiece);
             size = kept + got;
             last = got < kPiece;
             start = 0;

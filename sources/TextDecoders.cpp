@@ -258,16 +258,35 @@ std::shared_ptr<const ByteTable> makeByteTable(const std::string& codePage)
     return table;
 }
 
+struct ByteTables {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const ByteTable>> tables;
+};
+
+ByteTables& byteTables()
+{
+    static ByteTables tables;
+    return tables;
+}
+
 // The table of the code page, made once; null for a code page that has none.
 std::shared_ptr<const ByteTable> byteTableOf(const std::string& codePage)
 {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const ByteTable>> tables;
-    const std::lock_guard<std::mutex> lock(mutex);
-    const auto found = tables.find(codePage);
-    if (found != tables.end())
+    ByteTables& made = byteTables();
+    const std::lock_guard<std::mutex> lock(made.mutex);
+    const auto found = made.tables.find(codePage);
+    if (found != made.tables.end())
         return found->second;
-    return tables[codePage] = makeByteTable(codePage);
+    return made.tables[codePage] = makeByteTable(codePage);
+}
+
+// The table made before for the code page, or null. Only a code page that iconv opened has one.
+std::shared_ptr<const ByteTable> madeByteTable(const std::string& codePage)
+{
+    ByteTables& made = byteTables();
+    const std::lock_guard<std::mutex> lock(made.mutex);
+    const auto found = made.tables.find(codePage);
+    return found != made.tables.end() ? found->second : nullptr;
 }
 
 }  // namespace
@@ -285,6 +304,10 @@ std::unique_ptr<CTextDecoder> MakeUtf8Decoder()
 std::unique_ptr<CTextDecoder> MakeAnsiDecoder()
 {
     const std::string codePage = AnsiCodePageName();
+    // A code page with a table needs no conversion opened to show that iconv knows it: opening
+    // one cost a short file as much as decoding it.
+    if (std::shared_ptr<const ByteTable> table = madeByteTable(codePage))
+        return std::make_unique<TableDecoder>(std::move(table));
     const iconv_t cd = openToUtf16(codePage);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return nullptr;

@@ -36,7 +36,11 @@ std::u16string unitsAt(const BYTE* bytes, std::size_t count)
 
 }  // namespace
 
-CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_mode(mode), m_buffer(std::make_unique_for_overwrite<BYTE[]>(kBufferSize)) {}
+CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_mode(mode)
+{
+    if (IsStoring())
+        m_buffer = std::make_unique_for_overwrite<BYTE[]>(kBufferSize);
+}
 
 CArchive::~CArchive()
 {
@@ -86,6 +90,8 @@ void CArchive::fill()
         m_readEnd = lent.data() + lent.size();
         return;
     }
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<BYTE[]>(kBufferSize);
     const UINT n = m_file->Read(m_buffer.get(), static_cast<UINT>(kBufferSize));
     m_readPos = m_buffer.get();
     m_readEnd = m_readPos + n;

@@ -90,9 +90,9 @@ private:
 
     CFile* m_file;
     UINT m_mode;
-    // Of a fixed size, and left unfilled: every byte is written or read into before it is used, and
-    // a loading archive over a memory file never touches it, so zeroing it cost each archive a pass
-    // over 64 KB.
+    // Of a fixed size, and left unfilled: every byte is written or read into before it is used.
+    // A loading archive makes it at its first copying read only: over a memory file it reads in
+    // place and never needs one, and making 64 KB cost each such archive more than its record.
     std::unique_ptr<BYTE[]> m_buffer;
     std::size_t m_bufferEnd = 0;  // storing: bytes in the buffer not yet written
     // Loading: the bytes read ahead and not yet taken, in the buffer or in the file's own memory.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     ~Converter() { iconv_close(m_cd); }
+
+    // Back to the initial shift state, for a conversion that starts anew.
+    void reset() const { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
 
     // Converts all of the input. An input unit (inUnit bytes) that cannot be converted is skipped
     // and replacement, already in the target encoding, is written in its place.
@@ -77,6 +81,25 @@ private:
     iconv_t m_cd;
 };
 
+// Opening a conversion looks it up and loads it, which cost more than converting the short texts
+// of a record, one after another: each thread keeps the last conversion of each direction it used.
+struct CachedConverter {
+    std::string to;
+    std::string from;
+    std::unique_ptr<Converter> converter;
+};
+
+const Converter& converterFor(CachedConverter& cache, const std::string& to, const std::string& from)
+{
+    if (!cache.converter || cache.to != to || cache.from != from) {
+        cache.converter = std::make_unique<Converter>(to, from);
+        cache.to = to;
+        cache.from = from;
+    }
+    cache.converter->reset();
+    return *cache.converter;
+}
+
 }  // namespace
 
 std::string AnsiCodePageName()
@@ -89,7 +112,8 @@ CString AnsiToString(const char* bytes, std::size_t count)
 {
     if (count == 0)
         return {};
-    const Converter toUtf16("UTF-16LE", AnsiCodePageName());
+    thread_local CachedConverter cache;
+    const Converter& toUtf16 = converterFor(cache, "UTF-16LE", AnsiCodePageName());
     // iconv writes straight into the result: a byte becomes at most one code unit in the 8-bit
     // code pages, so the first guess is nearly always the final size.
     std::u16string out(count, u'\0');
@@ -102,7 +126,8 @@ std::string StringToAnsi(const CString& text)
 {
     if (text.IsEmpty())
         return {};
-    const Converter fromUtf16(AnsiCodePageName(), "UTF-16LE");
+    thread_local CachedConverter cache;
+    const Converter& fromUtf16 = converterFor(cache, AnsiCodePageName(), "UTF-16LE");
     std::string in(static_cast<std::size_t>(text.GetLength()) * 2, '\0');
     for (std::size_t i = 0; i < text.str().size(); ++i) {
         in[2 * i] = static_cast<char>(text.str()[i] & 0xFF);

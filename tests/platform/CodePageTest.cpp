@@ -65,3 +65,31 @@ TEST_F(CodePage, LongTextsConvertCompletely)
     EXPECT_EQ(ansi(bytes), CString(u'\u00E9', 100000));
     EXPECT_EQ(StringToAnsi(CString(u'\u20AC', 50000)), std::string(50000, '\x80'));
 }
+
+TEST_F(CodePage, EachConversionFollowsTheCodePageOfItsTime)
+{
+    // Conversions are kept from one call to the next: a change of the variable, or a code page
+    // iconv does not know in between, must not leave the old one in use.
+    for (int round = 0; round < 2; ++round) {
+        setenv("DOCKET_ANSI_CODEPAGE", "WINDOWS-1251", 1);
+        EXPECT_EQ(ansi("\xC0"), u"\u0410");
+        EXPECT_EQ(StringToAnsi(u"\u0410"), "\xC0");
+        setenv("DOCKET_ANSI_CODEPAGE", "NO-SUCH-CODE-PAGE", 1);
+        EXPECT_THROW(ansi("\xC0"), std::exception);
+        EXPECT_THROW(StringToAnsi(u"\u0410"), std::exception);
+        unsetenv("DOCKET_ANSI_CODEPAGE");
+        EXPECT_EQ(ansi("\xC0"), u"\u00C0");
+        EXPECT_EQ(StringToAnsi(u"\u00C0\u0410"), "\xC0?");
+    }
+}
+
+TEST_F(CodePage, EveryConversionStartsInTheInitialShiftState)
+{
+    // ISO-2022-JP shifts into JIS X 0208 with ESC $ B; a text converted after another that ended
+    // shifted must begin unshifted again.
+    setenv("DOCKET_ANSI_CODEPAGE", "ISO-2022-JP", 1);
+    EXPECT_EQ(StringToAnsi(u"\u65E5"), "\x1B$BF|");
+    EXPECT_EQ(StringToAnsi(u"\u65E5"), "\x1B$BF|");
+    EXPECT_EQ(ansi("\x1B$BF|"), u"\u65E5");
+    EXPECT_EQ(ansi("F|"), u"F|");
+}
