@@ -1,8 +1,10 @@
 #include "core/SiteStructure.h"
 
 #include "core/SiteTreeDeleter.h"
+#include "core/UnitSearch.h"
 
 #include <bit>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -14,37 +16,30 @@ namespace {
 
 using View = std::u16string_view;
 
-// The length of a zero-terminated text. A site text runs to megabytes: four units are tested per
-// step, each only once the one before it is known not to end the text.
-std::size_t lengthOf(const char16_t* text)
+// The length of a zero-terminated text. A site text runs to megabytes, so from the first 16-byte
+// boundary on it is searched eight units at a time. Such a block never crosses a page, so the
+// units read past the terminator can be read, but they lie outside the text: the address
+// sanitizer is told not to look here.
+[[gnu::no_sanitize_address]] std::size_t lengthOf(const char16_t* text)
 {
     std::size_t n = 0;
-    while (text[n] && text[n + 1] && text[n + 2] && text[n + 3])
-        n += 4;
+#if defined(__SSE2__)
+    for (; n < 8 && reinterpret_cast<std::uintptr_t>(text + n) % 16 != 0; ++n) {
+        if (!text[n])
+            return n;
+    }
+    if (reinterpret_cast<std::uintptr_t>(text + n) % 16 == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        for (;; n += 8) {
+            const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(text + n));
+            if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero))))
+                return n + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+        }
+    }
+#endif
     while (text[n])
         ++n;
     return n;
-}
-
-// The position of the first of the marks in text from pos on, or npos. Tags and their attribute
-// values are tens of units long, so eight units are compared at once where the processor can.
-template <char16_t... Marks>
-std::size_t findFirst(View text, std::size_t pos)
-{
-#if defined(__SSE2__)
-    const std::size_t size = text.size();
-    for (; pos + 8 <= size; pos += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
-        const __m128i hits = (_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(Marks))) | ...);
-        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
-            return pos + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
-    }
-#endif
-    for (; pos < text.size(); ++pos) {
-        if (((text[pos] == Marks) || ...))
-            return pos;
-    }
-    return View::npos;
 }
 
 bool isWhite(char16_t c)
@@ -67,16 +62,16 @@ void parseAttributes(View text, CMapStringToString& attributes)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t equals = findFirst<u'='>(text, pos);
+        const std::size_t equals = FindFirstOf<u'='>(text, pos);
         if (equals == View::npos)
             return;
         const CString name(trimmed(text.substr(pos, equals - pos)));
-        const std::size_t open = findFirst<u'"'>(text, equals + 1);
+        const std::size_t open = FindFirstOf<u'"'>(text, equals + 1);
         if (open == View::npos) {
             attributes.SetAt(name, CString());
             return;
         }
-        const std::size_t close = findFirst<u'"'>(text, open + 1);
+        const std::size_t close = FindFirstOf<u'"'>(text, open + 1);
         if (close == View::npos) {
             attributes.SetAt(name, CString(text.substr(open + 1)));
             return;
@@ -89,7 +84,7 @@ void parseAttributes(View text, CMapStringToString& attributes)
 // Splits a tag's name part at its first blank into the tag and the attribute text.
 void splitName(View name, CSiteNode& node)
 {
-    const std::size_t blank = findFirst<u' '>(name, 0);
+    const std::size_t blank = FindFirstOf<u' '>(name, 0);
     if (blank == View::npos) {
         node.m_strTag = CString(name);
         node.m_strAttributeText.Empty();
@@ -126,6 +121,43 @@ CSiteStructure::TagKind classifyPlainTag(View tag, View& name)
     }
     name = tag.substr(first, last - first);
     return kind;
+}
+
+// Calls onTag(kind, name) for every tag of text in its order. Text between tags is dropped, and a
+// tag runs from its '<' to the next '>'; a '>' with no '<' before it is the tag ">" alone, and an
+// unfinished tag is dropped. Tags are classified where they stand in the text; the rare tag that
+// holds a further '<' goes through ParseTag, and its name lasts only for the call.
+template <typename OnTag>
+void forEachTag(View s, OnTag&& onTag)
+{
+    using Kind = CSiteStructure::TagKind;
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t open = FindFirstOf<u'<', u'>'>(s, i);
+        if (open == View::npos)
+            return;
+        i = open;
+        bool further = false;
+        if (s[i] == u'<') {
+            do {
+                i = FindFirstOf<u'<', u'>'>(s, i + 1);
+                if (i == View::npos)
+                    return;
+                further |= s[i] == u'<';
+            } while (s[i] == u'<');
+        }
+        const View tag = s.substr(open, i - open + 1);
+        ++i;
+        if (!further) {
+            View name;
+            const Kind kind = classifyPlainTag(tag, name);
+            onTag(kind, name);
+            continue;
+        }
+        CString name;
+        const Kind kind = CSiteStructure::ParseTag(CString(tag), name);
+        onTag(kind, name.view());
+    }
 }
 
 }  // namespace
@@ -214,38 +246,7 @@ void CSiteStructure::Parse(LPCWSTR text)
     oldTree.TakeChildren(m_root);
     Reset();
     storeText(text ? View(text, lengthOf(text)) : View());
-
-    // Text between tags is dropped, and a tag runs from its '<' to the next '>'; a '>' with no '<'
-    // before it is the tag ">" alone. Tags are classified where they stand in the text.
-    const View s = m_strText.view();
-    std::size_t i = 0;
-    for (;;) {
-        const std::size_t open = findFirst<u'<', u'>'>(s, i);
-        if (open == View::npos)
-            return;
-        i = open;
-        bool further = false;
-        if (s[i] == u'<') {
-            do {
-                i = findFirst<u'<', u'>'>(s, i + 1);
-                if (i == View::npos)
-                    return;  // an unfinished tag is dropped
-                further |= s[i] == u'<';
-            } while (s[i] == u'<');
-        }
-        const View tag = s.substr(open, i - open + 1);
-        ++i;
-        if (!further) {
-            View name;
-            const TagKind kind = classifyPlainTag(tag, name);
-            actOnTag(kind, name, oldTree);
-            continue;
-        }
-        // The rare tag that holds a further '<' goes through the general rules.
-        CString name;
-        const TagKind kind = ParseTag(CString(tag), name);
-        actOnTag(kind, name.view(), oldTree);
-    }
+    forEachTag(m_strText.view(), [&](TagKind kind, View name) { actOnTag(kind, name, oldTree); });
 }
 
 CSiteNode* CSiteStructure::GetFirstChild(CSiteNode* node)

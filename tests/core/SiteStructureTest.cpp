@@ -211,6 +211,60 @@ TEST(SiteParser, LongTextsKeepEveryTag)
     EXPECT_EQ(last->GetAttribute(u"name"), u"p4999");
 }
 
+TEST(SiteParser, ManyBlocksEachGiveTheTreeOfOneBlock)
+{
+    // A block whose tags open as many nodes as they close, with the rules' odd cases: skipped
+    // tags, a duplicate attribute, an unfinished value, a tag holding a further '<', an empty tag
+    // and deep nesting. Whatever came before, a block must give the same subtree, in a long text
+    // read where the caller holds it and again from the structure's own stored copy.
+    CString block(u"<!-- folder --><folder name=\"F\" title=\"a b\">"
+                  u"<page name=\"one\" url=\"one.html\"/><? skipped ?>"
+                  u"<page name = \"two\" name=\"dup\" url=\"x\"/>"
+                  u"<odd <inner a=\"1\"></odd><>text</x><page name=\"unfinished/>");
+    for (int i = 0; i < 40; ++i)
+        block.AppendFormat(u"<deep level=\"%d\">", i);
+    block += u"<leaf/>";
+    for (int i = 0; i < 40; ++i)
+        block += u"</deep>";
+    block += u"</folder><loose/>";
+
+    const std::string one = parsed(CString(u"<r>") + block + u"</r>");
+    ASSERT_EQ(one.substr(0, 2), "r(");
+    const std::string forest = one.substr(2, one.size() - 3);
+    for (const int blocks : {1, 3, 100, 600}) {
+        CString text(u"<r>");
+        std::string expected = "r(";
+        for (int i = 0; i < blocks; ++i) {
+            text += block;
+            expected += (i ? " " : "") + forest;
+        }
+        expected += ")";
+        CSiteStructure s;
+        s.Parse(text + u"</r>");
+        EXPECT_EQ(print(s, &s.m_root), expected) << blocks << " blocks";
+        s.Parse(s.m_strText);  // again, into the tree of the same text
+        EXPECT_EQ(print(s, &s.m_root), expected) << blocks << " blocks, parsed again";
+    }
+}
+
+TEST(SiteParser, TheParseEndsAtTheInnermostNodeLeftOpen)
+{
+    // Short and long texts, the root left open: the node receiving children is the innermost one.
+    for (const int siblings : {0, 5000}) {
+        CString text = pages(siblings);
+        text.Delete(text.GetLength() - 4, 4);  // "</r>": the root stays open
+        text += u"<a><b></b><c><d/>";
+        CSiteStructure s;
+        s.Parse(text);
+        ASSERT_NE(s.m_pCurrent, nullptr);
+        EXPECT_EQ(s.m_pCurrent->m_strTag, u"c") << siblings;
+        ASSERT_NE(s.m_pCurrent->m_pParent, nullptr);
+        EXPECT_EQ(s.m_pCurrent->m_pParent->m_strTag, u"a");
+        s.Parse(text + u"</c></a>");
+        EXPECT_EQ(s.m_pCurrent, &s.m_root) << siblings;
+    }
+}
+
 TEST(SiteParser, DeeplyNestedTextIsBuiltAndTornDown)
 {
     // Far deeper than any stack could follow by recursion.
