@@ -50,8 +50,9 @@ void expectContentLines(const std::string& text)
         for (const unsigned char c : line)
             EXPECT_TRUE(c >= 0x20 || c == '\t') << "control character " << int(c) << " in " << line;
         EXPECT_FALSE(!line.empty() && (static_cast<unsigned char>(line[0]) & 0xC0) == 0x80) << "folded inside a character";
-        if (line.size() > 1 && line[0] == ' ')
+        if (line.size() > 1 && line[0] == ' ') {
             EXPECT_FALSE((static_cast<unsigned char>(line[1]) & 0xC0) == 0x80) << "folded inside a character";
+        }
         at = end + 2;
     }
 }
@@ -145,8 +146,9 @@ TEST(CalendarExport, ImportingTheExportGivesTheSameEvents)
         ASSERT_FALSE(back.error);
         ASSERT_EQ(back.events.size(), 3u) << zone;
         // The tests' local zone is New York: UTC times come back there, the others as written.
-        if (std::string(zone) != "UTC")
+        if (std::string(zone) != "UTC") {
             EXPECT_EQ(back.events[0], kEvents[0].values) << zone;
+        }
         EXPECT_EQ(back.events[1], kEvents[1].values) << zone;
         EXPECT_EQ(back.events[2][0], "Script");
     }

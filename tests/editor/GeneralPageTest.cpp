@@ -430,7 +430,9 @@ TEST_F(GeneralPageTest, BrowseOffersTheFilesOfTheSource)
         EXPECT_TRUE(asked.flags & OFN_HIDEREADONLY);
         EXPECT_TRUE(asked.flags & OFN_NOVALIDATE);
         EXPECT_EQ(page.m_strFileName, CString(u"/nowhere/chosen.file"));
-        if (c.source == kSourceCsvLocal) EXPECT_EQ(page.m_strSeparator, CString(u"#"));
+        if (c.source == kSourceCsvLocal) {
+            EXPECT_EQ(page.m_strSeparator, CString(u"#"));
+        }
     }
 }
 

@@ -64,8 +64,9 @@ void ExpectState(const LinkState& actual, const LinkState& expected)
     EXPECT_EQ(actual.addressShown, expected.addressShown);
     EXPECT_EQ(actual.pageShown, expected.pageShown);
     EXPECT_STREQ(actual.label, expected.label);
-    if (expected.pageShown)
+    if (expected.pageShown) {
         EXPECT_STREQ(actual.page, expected.page);
+    }
 }
 
 TEST_F(LinkEditingTest, StoredAddressDecidesTheLayoutItOpensWith)
@@ -98,8 +99,9 @@ TEST_F(LinkEditingTest, StoredAddressDecidesTheLayoutItOpensWith)
         dialog.m_strLinkUrl = c.url;
         editortest::WhenModal([&](QWidget*) {
             ExpectState(StateOf(dialog), c.opens);
-            if (c.opens.addressShown)
+            if (c.opens.addressShown) {
                 EXPECT_EQ(Control<QComboBox>(dialog, 5033)->currentText().toStdU16String(), std::u16string(c.url));
+            }
             Click(W(dialog.GetDlgItem(IDOK)));
         });
         ASSERT_EQ(dialog.DoModal(), IDOK);

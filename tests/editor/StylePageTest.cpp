@@ -215,8 +215,9 @@ TEST_F(StylePageTest, TheIntegerEditsHaveTheirSpinsAndRangesAndTheBreakpointHasN
         }
         EXPECT_EQ(uitest::Text(page.GetDlgItem(5082)), CString(u"768"));
         for (CWnd* child = page.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-            if (child->GetClassName() == CString(u"msctls_updown32"))
+            if (child->GetClassName() == CString(u"msctls_updown32")) {
                 EXPECT_NE(reinterpret_cast<HWND>(child->SendMessage(UDM_GETBUDDY)), page.GetDlgItem(5082)->m_hWnd);
+            }
         }
         // Typed values beyond the range are kept; the arrows then step within it.
         page.SetDlgItemText(5077 - 1, u"250");

@@ -43,8 +43,9 @@ inline void SaveScreenshot(QWidget* widget, const QString& name)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    if (widget && !OnXServer())
+    if (widget && !OnXServer()) {
         EXPECT_TRUE(widget->grab().toImage().save(folder + QStringLiteral("/") + name)) << name.toStdString();
+    }
     if (!OnXServer())
         return;
     // What the server shows lags behind the widgets: let them paint and the server draw it.
