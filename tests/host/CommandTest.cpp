@@ -9,6 +9,7 @@
 #include "host/commands/Command.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PrivateSession.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -845,7 +846,8 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
     writeFile(odbc / "odbc.ini", "");
     writeFile(odbc / "none" / "odbcinst.ini", "");
     writeFile(odbc / "none" / "odbc.ini", "");
-    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
+    const test_support::ScopedEnvironment odbcIni("ODBCINI", (odbc / "odbc.ini").string());
+    test_support::ScopedEnvironment odbcSysIni("ODBCSYSINI", odbc.string());
     writeFile(folder / "junk.mdb", "not a database\n");
     ASSERT_EQ(mkfifo((folder / "fifo.csv").c_str(), 0600), 0);
     const std::string events = FIXTURES_DIR "/events.mdb";
@@ -877,7 +879,7 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
          "the ODBC driver \"Microsoft Access Driver (*.mdb)\" is not installed or not registered", false},
     };
     for (const Case& c : cases) {
-        setenv("ODBCSYSINI", (c.driverRegistered ? odbc : odbc / "none").c_str(), 1);
+        odbcSysIni.Set((c.driverRegistered ? odbc : odbc / "none").string());
         std::vector<std::string> set = {"set", project};
         set.insert(set.end(), c.settings.begin(), c.settings.end());
         ASSERT_EQ(RunBrindleProgram(set).status, 0) << c.what;
@@ -896,7 +898,7 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
 
     // The same database and table, readable: the events, and no word but the check's about the
     // one badge colour (#00FF00) that white text cannot be read on.
-    setenv("ODBCSYSINI", odbc.c_str(), 1);
+    odbcSysIni.Set(odbc.string());
     ASSERT_EQ(RunBrindleProgram({"set", project, "m_nDataSource=3", "m_strFileName=" + events, "m_strTable=Events"}).status, 0);
     const ProgramRun good = RunBrindleProgram({"publish", project, "-o", (folder / "good").string()});
     EXPECT_EQ(good.status, 0);
@@ -904,8 +906,6 @@ TEST_F(Command, ALocalSourceThatCannotBeReadIsPublishedEmptyWithOneWarning)
     EXPECT_NE(good.err.find("row 2: the badge text #FFFFFF on the colour '#00FF00' of 'No link' has a contrast of 1.37:1"),
               std::string::npos) << good.err;
     EXPECT_NE(ReadFileBytes(folder / "good" / "index.html").find("title: '"), std::string::npos);
-    unsetenv("ODBCSYSINI");
-    unsetenv("ODBCINI");
 }
 
 // A machine where nothing registers the Access driver (an ODBC configuration folder with no
@@ -919,12 +919,12 @@ TEST_F(Command, WithoutTheAccessDriverCheckAndPublishSayWhatToRun)
                                  "m_strTable=Events"})
                   .status,
               0);
-    setenv("ODBCSYSINI", odbc.c_str(), 1);
-    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
-    const ProgramRun check = RunBrindleProgram({"check", project});
-    const ProgramRun publish = RunBrindleProgram({"publish", project, "-o", (folder / "out").string()});
-    unsetenv("ODBCSYSINI");
-    unsetenv("ODBCINI");
+    const auto [check, publish] = [&] {
+        const test_support::ScopedEnvironment odbcSysIni("ODBCSYSINI", odbc.string());
+        const test_support::ScopedEnvironment odbcIni("ODBCINI", (odbc / "odbc.ini").string());
+        return std::pair{RunBrindleProgram({"check", project}),
+                         RunBrindleProgram({"publish", project, "-o", (folder / "out").string()})};
+    }();
 
     const std::string advice = "run tools/install-deps from the Docket sources, which calls odbcinst -i -d";
     EXPECT_NE(check.out.find("Can't open lib 'Microsoft Access Driver (*.mdb)'"), std::string::npos) << check.out;
@@ -1285,13 +1285,13 @@ TEST_F(Command, PublishUpcomingLeavesOutTheEventsThatEndedBeforeToday)
     makeProject();
     const fs::path temporary = folder / "tmp";
     fs::create_directories(temporary);
-    setenv("TMPDIR", temporary.c_str(), 1);
+    const test_support::ScopedEnvironment temporaryFolder("TMPDIR", temporary.string());
     const fs::path odbc = folder / "odbc";
     fs::create_directories(odbc);
     writeFile(odbc / "odbcinst.ini", "[Microsoft Access Driver (*.mdb)]\nDriver=" ACCESS_DRIVER_LIBRARY "\n");
     writeFile(odbc / "odbc.ini", "");
-    setenv("ODBCSYSINI", odbc.c_str(), 1);
-    setenv("ODBCINI", (odbc / "odbc.ini").c_str(), 1);
+    const test_support::ScopedEnvironment odbcSysIni("ODBCSYSINI", odbc.string());
+    const test_support::ScopedEnvironment odbcIni("ODBCINI", (odbc / "odbc.ini").string());
 
     const std::string today = todayText();
     // Lines as a spreadsheet writes them: CR LF, a BOM, a blank line, a value with '|'.
@@ -1353,9 +1353,6 @@ TEST_F(Command, PublishUpcomingLeavesOutTheEventsThatEndedBeforeToday)
                               "--upcoming cannot leave out its past events; all are published"),
               std::string::npos) << breaks.err;
     EXPECT_EQ(pageTitles(ReadFileBytes(folder / "breaks" / "index.html")), (std::vector<std::string>{"Past", "Two lines"}));
-    unsetenv("TMPDIR");
-    unsetenv("ODBCSYSINI");
-    unsetenv("ODBCINI");
 }
 
 // The feed beside the page: the author's own events.ics is left alone unless forced, brindle's own
