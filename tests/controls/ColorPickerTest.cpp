@@ -560,9 +560,19 @@ TEST_F(ColorPickerTest, APickerThatGoesWhileItsPopupIsOpenClosesThePopup)
         ASSERT_TRUE(doomed->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(20, 60, 120, 84), &frame, 151));
         doomed->SetColor(kRed);
         frame.m_received.clear();
-        QTest::mouseClick(W(doomed.get()), Qt::LeftButton);
-        Pump();
-        CColorPickerPopup* const popup = OpenPopup();
+        // The last round's popup hands the focus back through the window system; a new popup
+        // that opens before that arrives loses the focus and closes. Once a popup has the focus,
+        // what came before it has arrived, so a popup that closed first is opened again.
+        CColorPickerPopup* popup = nullptr;
+        for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
+            QTest::mouseClick(W(doomed.get()), Qt::LeftButton);
+            Pump();
+            popup = OpenPopup();
+            if (popup && !test_support::WaitFor([&] { return OpenPopup() != popup || QApplication::focusWidget() == W(popup); }))
+                break;
+            if (OpenPopup() != popup)
+                popup = nullptr;
+        }
         ASSERT_NE(popup, nullptr);
         QPointer<QWidget> popupWidget = W(popup);
         switch (going) {
